@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <juce_core/juce_core.h>
+
+namespace brelt::test
+{
+/** Creates an empty folder under the system's temporary folder for XDG_CONFIG_HOME. */
+std::string makeFreshConfigHome();
+
+/** Deletes a folder made by makeFreshConfigHome. */
+void removeConfigHome (const std::string& path);
+
+/** Runs the JUCE message loop of the calling (message) thread for about the given time, so
+    timers and asynchronous callbacks fire. Message thread only. */
+void pumpMessages (int milliseconds);
+
+/** Pumps the message loop until the predicate holds or the time runs out; returns the predicate's
+    last value. Message thread only. */
+bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMilliseconds);
+
+/** A temporary folder that exists for the lifetime of the object. */
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File getChildFile (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
+};
+} // namespace brelt::test
