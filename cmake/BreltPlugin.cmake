@@ -36,6 +36,7 @@ juce_add_plugin(BRELT
 target_link_libraries(BRELT
     PRIVATE
         juce::juce_audio_utils
+        juce::juce_dsp
         PkgConfig::BRELT_CODECS
     PUBLIC
         juce::juce_recommended_config_flags)
