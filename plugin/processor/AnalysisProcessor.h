@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "plugin/processor/AnalysisResult.h"
+#include "plugin/processor/Prosil.h"
+
+/**
+    The graph node that listens to the plug-in's input and drives the key-detection engine through
+    its Prosil adapter. It passes its input on untouched and clears its extra output channels.
+
+    Real-time mode (the plug-in's node): each block reaches the engine only while analysing, not
+    paused and prepared (an engine exists), and the adapter's latest result is then published for
+    the message thread. Non-real-time mode (setNonRealtime (true); the file-analysis thread's
+    private node): every block reaches the engine and nothing is published until the owner calls
+    publishResult.
+
+    Locks: the engine lock guards the adapter, its engine and its current result; the result lock
+    guards the published result. When both are needed the result lock is taken first. The audio
+    thread only tries them: a busy engine lock skips the block's analysis, a busy lock when
+    publishing publishes on a later block. Adapters are replaced and destroyed only under the
+    engine lock.
+
+    Threads: processBlock and publishResult on the audio thread (or the file-analysis thread that
+    owns the node); getResult, setAnalysing, prepareEngine and resetAnalysis on the message thread;
+    prepareToPlay and releaseResources as the host or graph calls them (message thread).
+*/
+class AnalysisProcessor : public juce::AudioProcessor
+{
+public:
+    /** One stereo input bus "Input" and one stereo output bus "Output". The factory makes the
+        engines (the real one unless a test injects another). */
+    explicit AnalysisProcessor (EngineFactory engineFactory = {});
+    ~AnalysisProcessor() override;
+
+    const juce::String getName() const override;
+
+    /** Replaces the adapter with a new one holding an engine for the rate and the node's input
+        channel count; prepared tells whether that engine exists. */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
+    /** Destroys the adapter and its engine; the node is no longer prepared. */
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Mono or stereo, with the input equal to the output. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** A copy of the published result; waits for the result lock. Message thread or the thread
+        that owns a non-real-time node. */
+    AnalysisResult getResult() const;
+
+    /** Copies the adapter's current result into the published result when both locks are free;
+        otherwise nothing (the next block tries again). Never waits. */
+    void publishResult();
+
+    /** Starts or stops the analysis. Starting creates an engine when the node is not prepared (at
+        the node's current sample rate) and clears paused. The same value again does nothing.
+        Stopping keeps what the engine has accumulated. Message thread. */
+    void setAnalysing (bool shouldAnalyse);
+
+    /** Stops the analysis, clears the engine's accumulated analysis and every copy of the result
+        (the adapter's and the published one), and marks the node unprepared and paused, so that
+        the next setAnalysing (true) starts from a new engine. Message thread. */
+    void resetAnalysis();
+
+    /** When not prepared and an adapter exists, creates a new engine under the engine lock. */
+    void prepareEngine();
+
+    /** Reads the host's tempo and time signature from the play head and updates the bar length
+        when the whole tempo changed. Called by processBlock. */
+    void updateBarLength();
+
+    /** The length of one bar at the host's tempo in ms; 0 until a tempo other than 120 was read. */
+    double getBarMilliseconds() const noexcept          { return barMilliseconds.load(); }
+
+    bool isAnalysing() const noexcept                   { return analysing.load(); }
+    bool isPaused() const noexcept                      { return paused.load(); }
+    bool isPrepared() const noexcept                    { return prepared.load(); }
+
+    /** The engine lock, for callers that need to hold off the audio thread's analysis. */
+    juce::SpinLock& getEngineLock() noexcept            { return engineLock; }
+
+    /** The result lock, for callers that need to hold off publishing. */
+    juce::SpinLock& getResultLock() noexcept            { return resultLock; }
+
+private:
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> paused { false };
+    std::atomic<bool> analysing { true };
+    std::atomic<double> barMilliseconds { 0.0 };
+    int lastTempo = 120;                    // audio thread only
+    EngineFactory factory;
+    std::unique_ptr<Prosil> adapter;        // guarded by engineLock
+    juce::SpinLock resultLock;
+    AnalysisResult publishedResult;         // guarded by resultLock
+    juce::SpinLock engineLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisProcessor)
+};

@@ -1,0 +1,121 @@
+#include "plugin/processor/Settings.h"
+
+#include <cmath>
+
+namespace
+{
+    const char* const zoomFactorKey = "zoomFactor";
+    const char* const matchTuningFrequencyKey = "matchTuningFrequency";
+    const char* const recentDirectoryKey = "recentDirectory";
+
+    constexpr float minimumZoom = 0.5f;
+    constexpr float maximumZoom = 1.5f;
+}
+
+/*  One ApplicationProperties per process: every plug-in instance reads and writes the same
+    in-memory property set, so no instance can save a stale copy over another's change.
+*/
+class Settings::SharedFile
+{
+public:
+    SharedFile()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "BRELT";
+        options.filenameSuffix = ".settings";
+        options.folderName = Settings::getFolder().getFullPathName();
+        options.commonToAllUsers = false;
+        options.millisecondsBeforeSaving = 3000;
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+
+        properties.setStorageParameters (options);
+    }
+
+    ~SharedFile()
+    {
+        properties.saveIfNeeded();
+        properties.closeFiles();
+    }
+
+    juce::ApplicationProperties properties;
+};
+
+Settings::Settings() = default;
+
+Settings::~Settings()
+{
+    // A change made within the last three seconds would otherwise be lost with the plug-in.
+    sharedFile->properties.saveIfNeeded();
+}
+
+juce::File Settings::getFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("tavrel")
+               .getChildFile ("BRELT");
+}
+
+juce::PropertiesFile& Settings::getProperties()
+{
+    auto* file = sharedFile->properties.getUserSettings();
+    jassert (file != nullptr); // the storage parameters are always set in SharedFile's constructor
+    return *file;
+}
+
+juce::File Settings::getFile()
+{
+    return getProperties().getFile();
+}
+
+float Settings::getZoomFactor()
+{
+    const auto zoom = (float) getProperties().getDoubleValue (zoomFactorKey, 1.0);
+
+    // The file may have been edited or damaged; a zoom outside this range makes an unusable window.
+    if (! std::isfinite (zoom))
+        return 1.0f;
+
+    return juce::jlimit (minimumZoom, maximumZoom, zoom);
+}
+
+void Settings::setZoomFactor (float newZoomFactor)
+{
+    getProperties().setValue (zoomFactorKey, (double) newZoomFactor);
+}
+
+bool Settings::getMatchTuningFrequency()
+{
+    return getProperties().getBoolValue (matchTuningFrequencyKey, true);
+}
+
+void Settings::setMatchTuningFrequency (bool shouldMatch)
+{
+    getProperties().setValue (matchTuningFrequencyKey, shouldMatch);
+    listeners.call ([] (Listener& l) { l.settingsChanged(); });
+}
+
+juce::File Settings::getRecentDirectory()
+{
+    const auto path = getProperties().getValue (recentDirectoryKey);
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    return juce::File (path);
+}
+
+void Settings::setRecentDirectory (juce::String path)
+{
+    getProperties().setValue (recentDirectoryKey, path);
+}
+
+void Settings::addListener (Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void Settings::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}

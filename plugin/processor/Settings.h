@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/**
+    The plug-in's own options, kept in "BRELT.settings" under "tavrel/BRELT" in the user's
+    application-data folder (on Linux $XDG_CONFIG_HOME, else ~/.config); the host stores none.
+
+    All Settings objects of one process share one open settings file, so a change made through one
+    plug-in instance is neither hidden from nor overwritten by another instance's save. The file is
+    opened on the first read or write, written 3000 ms after the last change, and written at once
+    when the last Settings object of the process goes (pending changes of any instance are written
+    when that instance goes). A missing, unreadable or corrupt file gives the defaults; a failed
+    save loses the change silently.
+
+    Message thread only.
+*/
+class Settings
+{
+public:
+    /** Told each time the preview-tuning option is set, whether or not it changed. */
+    class Listener
+    {
+    public:
+        virtual void settingsChanged() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    Settings();
+    ~Settings();
+
+    Settings (const Settings&) = delete;
+    Settings& operator= (const Settings&) = delete;
+
+    /** The window zoom, 0.5 to 1.5; 1.0 when absent or not a finite number. */
+    float getZoomFactor();
+
+    /** Stores the zoom as given; notifies nobody (the view controller tells its own listeners). */
+    void setZoomFactor (float newZoomFactor);
+
+    /** Whether the preview synthesiser follows the detected tuning; true when absent. */
+    bool getMatchTuningFrequency();
+
+    /** Stores the option, then calls settingsChanged on every listener, last added first. */
+    void setMatchTuningFrequency (bool shouldMatch);
+
+    /** The folder the file dialog last used; the user's home folder when absent. */
+    juce::File getRecentDirectory();
+
+    /** Stores a folder's full path; notifies nobody. */
+    void setRecentDirectory (juce::String path);
+
+    /** A null listener or one already present is ignored. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** The settings file that this process reads and writes. */
+    juce::File getFile();
+
+    /** The folder that holds the settings file: <application data>/tavrel/BRELT. */
+    static juce::File getFolder();
+
+    class SharedFile;
+
+private:
+    juce::PropertiesFile& getProperties();
+
+    juce::SharedResourcePointer<SharedFile> sharedFile;
+    juce::ListenerList<Listener> listeners;
+};
