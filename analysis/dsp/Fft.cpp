@@ -1,0 +1,399 @@
+#include "analysis/dsp/Fft.h"
+
+#include "analysis/dsp/Dispatch.h"
+#include "analysis/dsp/Memory.h"
+#include "analysis/dsp/OpBodies.h"
+#include "analysis/dsp/Status.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
+int nextPowerOfTwo (int a) noexcept
+{
+    int p = 1;
+
+    while (p < a && p < (1 << 30))
+        p <<= 1;
+
+    return p;
+}
+
+int log2OfSize (int a) noexcept
+{
+    int bits = 0;
+
+    for (auto v = (unsigned int) (a > 0 ? a : 0); v != 0; v >>= 1)
+        ++bits;
+
+    return bits - 1;
+}
+
+//==============================================================================
+CtvlfFFT_If::CtvlfFFT_If (int blockSizeToUse, int oversampling, int windowTypeToUse) noexcept
+    : fftSize (blockSizeToUse * oversampling), blockSize (blockSizeToUse), windowType (windowTypeToUse)
+{
+}
+
+CtvlfFFT_If::~CtvlfFFT_If()
+{
+    if (window != nullptr)
+        tvlfFree (window);
+}
+
+void* CtvlfFFT_If::operator new (std::size_t size)
+{
+    return tvlfAllocate ((int) size, 8);
+}
+
+void CtvlfFFT_If::operator delete (void* p) noexcept
+{
+    tvlfFree (p);
+}
+
+void CtvlfFFT_If::computeWindow (int type)
+{
+    if (window == nullptr)
+        return;
+
+    const int n = blockSize;
+    const float pi = 3.1415927f;
+    const float twoPi = 6.2831855f;
+
+    auto triangle = [n] (int i)
+    {
+        const float a = (float) (n - 1) * 0.5f;
+        return 1.0f - (a - (float) i) / a;
+    };
+
+    switch (type)
+    {
+        case tvlfWindowRectangular:
+            for (int i = 0; i < n; ++i)
+                window[i] = 1.0f;
+            break;
+
+        case tvlfWindowSine:
+            for (int i = 0; i < n; ++i)
+                window[i] = std::sin ((float) (i + 1) * pi / (float) (n + 1));
+            break;
+
+        case tvlfWindowHann:
+            for (int i = 0; i < n; ++i)
+                window[i] = (1.0f - std::cos ((float) (i + 1) * twoPi / (float) (n + 1))) * 0.5f;
+            break;
+
+        case tvlfWindowHamming:
+            for (int i = 0; i < n; ++i)
+                window[i] = 0.54f - 0.46f * std::cos ((float) i * twoPi / (float) (n - 1));
+            break;
+
+        case tvlfWindowBlackman:
+            for (int i = 0; i < n; ++i)
+                window[i] = 0.42f - 0.5f * std::cos ((float) i * twoPi / (float) (n - 1))
+                            + 0.08f * std::cos ((float) (2 * i) * twoPi / (float) (n - 1));
+            break;
+
+        case tvlfWindowTriangle:
+        case tvlfWindowTriangleSquared:
+            if (n < 2)
+                break;
+
+            for (int i = 0; i < n / 2; ++i)
+            {
+                float w = triangle (i);
+
+                if (type == tvlfWindowTriangleSquared)
+                    w *= w;
+
+                window[i] = w;
+                window[n - 1 - i] = w;
+            }
+            break;
+
+        case tvlfWindowZero:
+            vecZero (window, n);
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+CtvlfFFTGen::CtvlfFFTGen (int blockSizeToUse, int oversampling, int windowTypeToUse) noexcept
+    : CtvlfFFT_If (blockSizeToUse, oversampling, windowTypeToUse)
+{
+}
+
+CtvlfFFTGen::~CtvlfFFTGen()
+{
+    releaseBackEnd();
+
+    tvlfFree (bitReverse);
+    tvlfFree (twiddles);
+    tvlfFree (postTwiddles);
+    tvlfFree (work);
+}
+
+int CtvlfFFTGen::initBackEnd()
+{
+    return 0;
+}
+
+void CtvlfFFTGen::releaseBackEnd()
+{
+}
+
+void CtvlfFFTGen::setup()
+{
+    const int half = fftSize / 2;
+
+    window = vecAlloc (blockSize);
+    work = vecAlloc (fftSize);
+    twiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half / 2 + 1), 32));
+    postTwiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half / 2 + 1), 32));
+    bitReverse = static_cast<int*> (tvlfAllocate (sizeof (int) * (half + 1), 16));
+
+    vecZero (work, fftSize);
+
+    // Twiddles in double, rounded once, keep the float transform's error at its rounding floor.
+    const double twoPi = 6.283185307179586476925286766559;
+
+    for (int k = 0; k <= half / 2; ++k)
+    {
+        twiddles[2 * k] = (float) std::cos (twoPi * k / half);
+        twiddles[2 * k + 1] = (float) std::sin (twoPi * k / half);
+        postTwiddles[2 * k] = (float) std::cos (twoPi * k / fftSize);
+        postTwiddles[2 * k + 1] = (float) std::sin (twoPi * k / fftSize);
+    }
+
+    // Pairs (i, j) with i < j that the bit-reversal permutation swaps, stored consecutively.
+    const int bits = log2OfSize (half);
+    numSwaps = 0;
+
+    for (int i = 0; i < half; ++i)
+    {
+        int j = 0;
+
+        for (int b = 0; b < bits; ++b)
+            if ((i & (1 << b)) != 0)
+                j |= 1 << (bits - 1 - b);
+
+        if (i < j)
+        {
+            bitReverse[numSwaps++] = i;
+            bitReverse[numSwaps++] = j;
+        }
+    }
+
+    computeWindow (windowType);
+}
+
+void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexcept
+{
+    const int m = fftSize / 2;
+
+    for (int s = 0; s < numSwaps; s += 2)
+    {
+        const int a = 2 * bitReverse[s], b = 2 * bitReverse[s + 1];
+        std::swap (z[a], z[b]);
+        std::swap (z[a + 1], z[b + 1]);
+    }
+
+    const float sign = inverseDirection ? 1.0f : -1.0f;
+
+    for (int size = 2; size <= m; size <<= 1)
+    {
+        const int half = size >> 1;
+        const int step = m / size;
+
+        for (int j = 0; j < half; ++j)
+        {
+            const float wr = twiddles[2 * j * step];
+            const float wi = sign * twiddles[2 * j * step + 1];
+
+            for (int start = j; start < m; start += size)
+            {
+                float* a = z + 2 * start;
+                float* b = z + 2 * (start + half);
+                const float tr = b[0] * wr - b[1] * wi;
+                const float ti = b[0] * wi + b[1] * wr;
+                b[0] = a[0] - tr;
+                b[1] = a[1] - ti;
+                a[0] = a[0] + tr;
+                a[1] = a[1] + ti;
+            }
+        }
+    }
+}
+
+void CtvlfFFTGen::forward (float* spectrumOut, const float* in)
+{
+    float* x = spectrumOut;
+
+    if (x != in)
+        std::memcpy (x, in, sizeof (float) * (std::size_t) blockSize);
+
+    vecZero (x + blockSize, fftSize - blockSize);
+
+    if (windowType != tvlfWindowRectangular)
+        vecMul (x, window, blockSize);
+
+    // The even and odd samples form a complex sequence of half the length; one complex transform
+    // and a pass that separates the two halves' spectra give the real spectrum.
+    complexTransform (x, false);
+
+    const int m = fftSize / 2;
+    const float z0r = x[0], z0i = x[1];
+    x[0] = z0r + z0i;
+    x[1] = z0r - z0i;
+
+    for (int k = 1; k <= m / 2; ++k)
+    {
+        float* a = x + 2 * k;
+        float* b = x + 2 * (m - k);
+        const float ar = a[0], ai = a[1], br = b[0], bi = b[1];
+
+        const float evenR = (ar + br) * 0.5f;
+        const float evenI = (ai - bi) * 0.5f;
+        const float oddR = (ai + bi) * 0.5f;
+        const float oddI = (br - ar) * 0.5f;
+
+        const float c = postTwiddles[2 * k], s = postTwiddles[2 * k + 1];
+        const float tr = c * oddR + s * oddI;
+        const float ti = c * oddI - s * oddR;
+
+        a[0] = evenR + tr;
+        a[1] = evenI + ti;
+
+        if (a != b)
+        {
+            b[0] = evenR - tr;
+            b[1] = ti - evenI;
+        }
+    }
+}
+
+void CtvlfFFTGen::inverse (float* out, const float* spectrumIn)
+{
+    float* z = work;
+    std::memcpy (z, spectrumIn, sizeof (float) * (std::size_t) fftSize);
+
+    const int m = fftSize / 2;
+    const float x0 = z[0], xm = z[1];
+    z[0] = x0 + xm;
+    z[1] = x0 - xm;
+
+    for (int k = 1; k <= m / 2; ++k)
+    {
+        float* a = z + 2 * k;
+        float* b = z + 2 * (m - k);
+        const float ar = a[0], ai = a[1], br = b[0], bi = b[1];
+
+        const float evenR = ar + br;
+        const float evenI = ai - bi;
+        const float dr = ar - br;
+        const float di = ai + bi;
+
+        const float c = postTwiddles[2 * k], s = postTwiddles[2 * k + 1];
+        const float oddR = dr * c - di * s;
+        const float oddI = dr * s + di * c;
+
+        a[0] = evenR - oddI;
+        a[1] = evenI + oddR;
+
+        if (a != b)
+        {
+            b[0] = evenR + oddI;
+            b[1] = oddR - evenI;
+        }
+    }
+
+    complexTransform (z, true);
+    std::memcpy (out, z, sizeof (float) * (std::size_t) blockSize);
+}
+
+//==============================================================================
+namespace
+{
+bool isPowerOfTwo (int v) noexcept
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+template <typename FftClass>
+int createFft (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType)
+{
+    fft = nullptr;
+
+    if (oversampling <= 0 || blockSize <= 0 || blockSize % 4 != 0
+        || ! isPowerOfTwo (oversampling) || ! isPowerOfTwo (blockSize))
+        return tvlfStatusInvalidArgument;
+
+    // A window type without values would be multiplied in unset; the largest size keeps every
+    // index and byte count inside int.
+    if (windowType < tvlfWindowRectangular || windowType > tvlfWindowZero
+        || (long long) blockSize * oversampling > (1 << 26))
+        return tvlfStatusInvalidArgument;
+
+    std::unique_ptr<FftClass> object (new FftClass (blockSize, oversampling, windowType));
+    object->setup();
+    fft = object.release();
+    return tvlfStatusOk;
+}
+} // namespace
+
+int fftCreateGen (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType)
+{
+    return createFft<CtvlfFFTGen> (fft, blockSize, oversampling, windowType);
+}
+
+int fftCreateSSE2 (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType)
+{
+    return createFft<CtvlfFFTSSE2> (fft, blockSize, oversampling, windowType);
+}
+
+int fftCreateSSE3 (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType)
+{
+    return createFft<CtvlfFFTSSE3> (fft, blockSize, oversampling, windowType);
+}
+
+int fftCreateSSE4 (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType)
+{
+    return createFft<CtvlfFFTSSE4> (fft, blockSize, oversampling, windowType);
+}
+
+int fftCreateAVX (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType)
+{
+    return createFft<CtvlfFFTAVX> (fft, blockSize, oversampling, windowType);
+}
+
+int fftDestroyAny (CtvlfFFT_If*& fft)
+{
+    // The virtual destructor releases an object of any level, so a change of level between
+    // creation and release cannot leak it.
+    if (fft == nullptr)
+        return tvlfStatusInvalidArgument;
+
+    delete fft;
+    fft = nullptr;
+    return tvlfStatusOk;
+}
+
+int tvlfFftLevel (const CtvlfFFT_If* fft) noexcept
+{
+    if (fft == nullptr)
+        return -1;
+
+    const std::type_info& type = typeid (*fft);
+
+    if (type == typeid (CtvlfFFTAVX))   return tvlfLevelAVX;
+    if (type == typeid (CtvlfFFTSSE4))  return tvlfLevelSSE42;
+    if (type == typeid (CtvlfFFTSSE3))  return tvlfLevelSSE3;
+    if (type == typeid (CtvlfFFTSSE2))  return tvlfLevelSSE2;
+
+    return tvlfLevelGeneric;
+}

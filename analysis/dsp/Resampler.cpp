@@ -1,0 +1,464 @@
+#include "analysis/dsp/Resampler.h"
+
+#include "analysis/dsp/Dispatch.h"
+#include "analysis/dsp/Memory.h"
+#include "analysis/dsp/Status.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+
+template <typename SampleType>
+SampleType* allocateSamples (int count)
+{
+    if constexpr (std::is_same<SampleType, float>::value)
+        return vecAlloc (count);
+    else
+        return static_cast<SampleType*> (tvlfAllocate ((int) sizeof (SampleType) * count, 16));
+}
+
+template <typename SampleType>
+void releaseSamples (SampleType*& p) noexcept
+{
+    tvlfFree (p);
+    p = nullptr;
+}
+
+/** Output frames of one filter run over numInputFrames input frames. */
+int countOutputs (int numInputFrames, float factor) noexcept
+{
+    if (factor >= 1.0f)
+    {
+        const long limit = std::lrintf ((float) numInputFrames * factor * 100.0f);
+        return limit > 0 ? (int) ((limit + 99) / 100) : 0;
+    }
+
+    if (numInputFrames <= 0)
+        return 0;
+
+    const float dt = 1.0f / factor;
+    int k = 0;
+
+    do
+        ++k;
+    while (std::lrintf ((float) k * dt * 100.0f) < 100L * numInputFrames);
+
+    return k;
+}
+} // namespace
+
+//==============================================================================
+CResampleBase::CResampleBase (int filterLength, int maxFramesToUse, int numChannelsToUse) noexcept
+    : tableLength (filterLength * 256),
+      historyFrames (2 * (filterLength + 1)),
+      readFrames (2 * (filterLength + 1)),
+      centreFrame (2 * (filterLength + 1)),
+      halfLength (filterLength + 1),
+      historyCapacity (numChannelsToUse * (1000 * (filterLength + 1) + 1)),
+      inputCapacity (numChannelsToUse * (maxFramesToUse + 1002 * filterLength + 1003)),
+      numChannels (numChannelsToUse),
+      rolloff ((float) (0.9 + filterLength * 0.025 * 0.03125)),
+      time (2.0 * (filterLength + 1)),
+      maxChannels (numChannelsToUse),
+      maxFrames (maxFramesToUse)
+{
+}
+
+CResampleBase::~CResampleBase() = default;
+
+void* CResampleBase::operator new (std::size_t size)
+{
+    return tvlfAllocate ((int) size, 8);
+}
+
+void CResampleBase::operator delete (void* p) noexcept
+{
+    tvlfFree (p);
+}
+
+int CResampleBase::create (CResampleBase*& resampler, int filterLength, int maxFramesToUse, int numChannelsToUse, int type, bool)
+{
+    if (filterLength < 1 || filterLength > 120)
+    {
+        resampler = nullptr;
+        return tvlfStatusInvalidArgument;
+    }
+
+    return make (resampler, type, filterLength, maxFramesToUse, numChannelsToUse);
+}
+
+int CResampleBase::make (CResampleBase*& resampler, int type, int filterLength, int maxFramesToUse, int numChannelsToUse)
+{
+    tvlfSetCpuLevel (-1);
+    resampler = nullptr;
+
+    // The capacities are products of these counts; keep them inside int.
+    if (filterLength < 1 || filterLength > 120 || maxFramesToUse < 0 || maxFramesToUse > (1 << 24)
+        || numChannelsToUse < 1 || numChannelsToUse > 64)
+        return tvlfStatusInvalidArgument;
+
+    std::unique_ptr<CResampleBase> object;
+
+    if (type == 0)
+        object.reset (new CResampleFloat (filterLength, maxFramesToUse, numChannelsToUse));
+    else if (type == 1)
+        object.reset (new CResampleInt (filterLength, maxFramesToUse, numChannelsToUse));
+    else
+        return tvlfStatusInvalidArgument;
+
+    const int status = object->init();
+
+    if (status != tvlfStatusOk)
+        return status;
+
+    resampler = object.release();
+    return tvlfStatusOk;
+}
+
+int CResampleBase::process (CResampleBase* resampler, const void* in, void* out, float inRate, float outRate, int numChannelsToUse, int numFrames)
+{
+    return resampler->processBlock (in, out, inRate, outRate, numChannelsToUse, numFrames);
+}
+
+int CResampleBase::destroy (CResampleBase*& resampler)
+{
+    delete resampler;
+    resampler = nullptr;
+    return tvlfStatusOk;
+}
+
+int CResampleBase::reset()
+{
+    return 0;
+}
+
+int CResampleBase::getHistoryFrames (float inRate, float outRate) const noexcept
+{
+    const float factor = outRate / inRate;
+    return (int) std::max ((float) historyFrames, std::max (1.0f, 1.0f / factor) * (float) halfLength + 1.0f);
+}
+
+float CResampleBase::sinc (float x) const noexcept
+{
+    if (x == 0.0f)
+        return 1.0f;
+
+    return std::sin (x * pi * rolloff) / (x * pi);
+}
+
+double CResampleBase::besselI0 (float x) noexcept
+{
+    double term = 1.0, sum = 1.0;
+    const double halfX = (double) x * 0.5;
+
+    for (int k = 1;; ++k)
+    {
+        const double ratio = halfX / k;
+        term *= ratio * ratio;
+        sum += term;
+
+        if (! (term >= sum * 1e-21))
+            break;
+    }
+
+    return sum;
+}
+
+float CResampleBase::kaiser (float i, int length) const noexcept
+{
+    const double r = (double) i / (double) (length - 1);
+    const double arg = 1.0 - r * r;
+    return (float) (besselI0 ((float) ((double) beta * std::sqrt (arg > 0.0 ? arg : 0.0))) * (1.0 / besselI0 (beta)));
+}
+
+//==============================================================================
+template <typename SampleType>
+CResampleKind<SampleType>::CResampleKind (int filterLength, int maxFramesToUse, int numChannelsToUse) noexcept
+    : CResampleBase (filterLength, maxFramesToUse, numChannelsToUse)
+{
+}
+
+template <typename SampleType>
+CResampleKind<SampleType>::~CResampleKind()
+{
+    release();
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::init()
+{
+    release();
+
+    try
+    {
+        stream = allocateSamples<SampleType> (historyCapacity + inputCapacity);
+        filter = allocateSamples<SampleType> (tableLength);
+        differences = allocateSamples<SampleType> (tableLength);
+    }
+    catch (const std::bad_alloc&)
+    {
+        release();
+        throw;
+    }
+
+    if (stream == nullptr || filter == nullptr || differences == nullptr)
+    {
+        release();
+        return tvlfStatusOutOfMemory;
+    }
+
+    std::memset (stream, 0, sizeof (SampleType) * (std::size_t) (historyCapacity + inputCapacity));
+    origin = stream + historyCapacity;
+    makeFilterTable (tableLength);
+    return tvlfStatusOk;
+}
+
+template <typename SampleType>
+void CResampleKind<SampleType>::release()
+{
+    releaseSamples (filter);
+    releaseSamples (differences);
+    releaseSamples (stream);
+    origin = nullptr;
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::reset()
+{
+    if (stream != nullptr)
+        std::memset (stream, 0, sizeof (SampleType) * (std::size_t) (historyCapacity + inputCapacity));
+
+    // The origin goes back to the start of the input area too: otherwise every stream would move it
+    // further into the history, and enough resets would run it out of the buffer.
+    origin = stream != nullptr ? stream + historyCapacity : nullptr;
+
+    carryFrames = 0;
+    creep = 0;
+    outputCount = 0;
+    historyFrames = readFrames = centreFrame = 2 * halfLength;
+    time = 2.0 * halfLength;
+    firstBlock = true;
+    return 0;
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::setInput (const void* in, int numChannelsToUse, int numFrames)
+{
+    if (in == nullptr || origin == nullptr || numChannelsToUse < 1 || numChannelsToUse > maxChannels
+        || numFrames < 0 || numFrames > maxFrames)
+        return 0;
+
+    numChannels = numChannelsToUse;
+    const int count = numFrames * numChannelsToUse;
+
+    if (count > 0)
+        std::memcpy (origin, in, sizeof (SampleType) * (std::size_t) count);
+
+    readFrames = numFrames;
+    return count;
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::getOutputLength (int numFrames, float inRate, float outRate)
+{
+    const float factor = outRate / inRate;
+    int n = carryFrames + numFrames;
+
+    if (firstBlock)
+        n -= getHistoryFrames (inRate, outRate);
+
+    return countOutputs (n, factor);
+}
+
+template <typename SampleType>
+void CResampleKind<SampleType>::makeFilterTable (int length)
+{
+    SampleType* h = filter;
+    SampleType* d = differences;
+
+    if constexpr (std::is_same<SampleType, float>::value)
+    {
+        h[0] = rolloff;
+
+        for (int i = 1; i < length; ++i)
+        {
+            h[i] = kaiser ((float) i, length) * sinc ((float) i / 256.0f);
+            d[i - 1] = h[i] - h[i - 1];
+        }
+    }
+    else
+    {
+        h[0] = (SampleType) (int) (rolloff * 32767.0f);
+
+        for (int i = 1; i < length; ++i)
+        {
+            h[i] = (SampleType) std::lrintf (kaiser ((float) i, length) * (sinc ((float) i / 256.0f) * 32767.0f));
+            d[i - 1] = (SampleType) (h[i] - h[i - 1]);
+        }
+    }
+
+    d[length - 1] = 0;
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* out, int stride, double& t, int numInputFrames, float factor, float g) noexcept
+{
+    const int numOutputs = countOutputs (numInputFrames, factor);
+    const float dt = 1.0f / factor;
+    const int end = tableLength * 128;
+    const int step = phaseStep;
+    const auto scaledGain = (std::int64_t) (g * 32768.0f);
+
+    for (int k = 0; k < numOutputs; ++k)
+    {
+        const auto p = (std::int64_t) (t * 32768.0);
+        const auto i = (std::int64_t) (p >> 15);
+        const auto frac = (int) (p & 32767);
+        const SampleType* left = x + i * stride;
+        const SampleType* right = x + (i + 1) * stride;
+        int h = (step * ((32768 - frac) & 32767)) >> 15;
+
+        if (frac == 0)
+            h += step;
+
+        if constexpr (std::is_same<SampleType, float>::value)
+        {
+            float sum = 0.0f;
+
+            for (int hl = (step * frac) >> 15; hl < end; hl += step, left -= stride)
+                sum += ((float) (hl & 127) * 0.0078125f * differences[hl >> 7] + filter[hl >> 7]) * *left;
+
+            float total = 0.0f;
+
+            for (; h < end - 128; h += step, right += stride)
+                total += ((float) (h & 127) * 0.0078125f * differences[h >> 7] + filter[h >> 7]) * *right;
+
+            out[k * stride] = (total + sum) * g;
+        }
+        else
+        {
+            std::int32_t sum = 0;
+
+            for (int hl = (step * frac) >> 15; hl < end; hl += step, left -= stride)
+            {
+                const int coefficient = ((differences[hl >> 7] * (hl & 127)) >> 7) + filter[hl >> 7];
+                sum += (coefficient * *left) >> 8;
+            }
+
+            std::int32_t total = 0;
+
+            for (; h < end - 128; h += step, right += stride)
+            {
+                const int coefficient = ((differences[h >> 7] * (h & 127)) >> 7) + filter[h >> 7];
+                total += (coefficient * *right) >> 8;
+            }
+
+            out[k * stride] = (SampleType) ((scaledGain * (std::int64_t) ((total + sum) >> 7)) >> 15);
+        }
+
+        t += dt;
+    }
+
+    return numOutputs;
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::processBlock (const void* in, void* out, float inRate, float outRate, int numChannelsToUse, int numFrames)
+{
+    const float factor = outRate / inRate;
+
+    // Calls beyond the capacities fixed at creation would run outside the stream buffer.
+    if (origin == nullptr || numChannelsToUse < 1 || numChannelsToUse > maxChannels || numFrames < 0
+        || numFrames > maxFrames || ! std::isfinite (factor) || factor <= 0.0f
+        || (numFrames > 0 && in == nullptr))
+        return 0;
+
+    const int need = getHistoryFrames (inRate, outRate);
+
+    if ((std::int64_t) 2 * need - 2 * halfLength > 1000 * halfLength + 1)
+        return 0;
+
+    const int c = numChannelsToUse;
+    numChannels = c;
+
+    // 1. More history: the origin moves back into the history area, the data stays put.
+    if (need != historyFrames)
+    {
+        const int d = need - historyFrames;
+        origin -= (std::ptrdiff_t) d * c;
+        readFrames += d;
+        centreFrame += d;
+        time += d;
+        historyFrames = need;
+    }
+
+    // 2.
+    const float g = factor < 1.0f ? gain * factor : gain;
+
+    // 3.
+    if (numFrames > 0)
+        std::memcpy (origin + (std::ptrdiff_t) (readFrames + carryFrames) * c, in,
+                     sizeof (SampleType) * (std::size_t) numFrames * (std::size_t) c);
+
+    // 4.
+    int nx = carryFrames + numFrames;
+
+    if (firstBlock)
+    {
+        nx -= historyFrames;
+        firstBlock = false;
+    }
+
+    const int p = readFrames + carryFrames + numFrames;
+
+    // 5. Every channel starts from the same position.
+    phaseStep = (int) (std::min (256.0f, factor * 256.0f) * 128.0f + 0.5f);
+    auto* output = static_cast<SampleType*> (out);
+    int n = 0;
+    double t = time;
+
+    for (int channel = 0; channel < c; ++channel)
+    {
+        t = time;
+        n = filterChannel (origin + channel, output + channel, c, t, nx, factor, g);
+    }
+
+    time = t;
+
+    // 6.
+    centreFrame += nx;
+    carryFrames = p - nx - 2 * historyFrames;
+    time -= nx;
+    creep = (int) (time - historyFrames);
+
+    if (creep != 0)
+    {
+        centreFrame += creep;
+        time -= creep;
+    }
+
+    // 7. Keep the frames the next call still needs, at the front.
+    const int shift = centreFrame - historyFrames;
+    const int last = carryFrames + nx + 3 * historyFrames - centreFrame - 1;
+
+    if (last >= -historyFrames)
+        std::memmove (origin - (std::ptrdiff_t) historyFrames * c,
+                      origin + (std::ptrdiff_t) (shift - historyFrames) * c,
+                      sizeof (SampleType) * (std::size_t) (last + historyFrames + 1) * (std::size_t) c);
+
+    // 8.
+    readFrames = 3 * historyFrames - centreFrame + nx;
+    centreFrame = historyFrames;
+    outputCount = n;
+    return n;
+}
+
+template class CResampleKind<float>;
+template class CResampleKind<std::int16_t>;

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/** Bandlimited sample-rate conversion (windowed-sinc table of 256 points per zero crossing with
+    linear interpolation between entries, 15-bit fixed-point phase) that continues one stream block
+    by block.
+
+    Samples are interleaved: numChannels channels, numFrames frames. The float kind
+    (CResampleFloat, type 0) reads and writes float; the 16-bit kind (CResampleInt, type 1) reads and
+    writes int16_t. The first output of a stream is centred on its first input sample; the first
+    block of a stream must hold at least the filter's history (29 frames for 44.1 kHz to 11025 Hz
+    with filter length 6) for the output not to depend on how the stream is split.
+
+    create, make and destroy allocate and free; processBlock, reset, setInput and getOutputLength
+    allocate nothing and may run on the audio thread. One thread at a time per object.
+*/
+class CResampleBase
+{
+public:
+    /** 5000003 (and no object) when filterLength is outside 1 to 120; otherwise the result of make.
+        reserved has no effect. */
+    static int create (CResampleBase*& resampler, int filterLength, int maxFrames, int numChannels, int type, bool reserved);
+
+    /** Builds the kind given by type (0 float, 1 16-bit; other types give 5000003) for at most
+        maxFrames frames of at most numChannels channels per call. 0 with the object in resampler,
+        otherwise the status with resampler null. */
+    static int make (CResampleBase*& resampler, int type, int filterLength, int maxFrames, int numChannels);
+
+    /** Converts one block of the stream; returns the number of output frames written to out. */
+    static int process (CResampleBase* resampler, const void* in, void* out, float inRate, float outRate, int numChannels, int numFrames);
+
+    /** Deletes a non-null resampler and sets it to null; returns 0. */
+    static int destroy (CResampleBase*& resampler);
+
+    virtual ~CResampleBase();
+
+    /** One block of the stream: numFrames frames of numChannels channels (at most the counts given at
+        creation; a call beyond them writes nothing and returns 0). Returns the output frame count;
+        out must have room for getOutputLength frames. */
+    virtual int processBlock (const void* in, void* out, float inRate, float outRate, int numChannels, int numFrames) = 0;
+
+    /** Starts a new stream; returns 0. */
+    virtual int reset();
+
+    /** Copies numFrames frames to the start of the input area; returns the samples copied. */
+    virtual int setInput (const void* in, int numChannels, int numFrames) = 0;
+
+    /** The number of frames the next processBlock with these arguments writes. */
+    virtual int getOutputLength (int numFrames, float inRate, float outRate) = 0;
+
+    virtual int init() = 0;
+    virtual void release() = 0;
+
+    /** The history in frames that a block at this conversion needs (29 for 44.1 kHz to 11025 Hz). */
+    int getHistoryFrames (float inRate, float outRate) const noexcept;
+
+    static void* operator new (std::size_t size);
+    static void operator delete (void* p) noexcept;
+
+protected:
+    CResampleBase (int filterLength, int maxFrames, int numChannels) noexcept;
+
+    virtual void makeFilterTable (int length) = 0;
+
+    float sinc (float x) const noexcept;
+    float kaiser (float i, int length) const noexcept;
+    static double besselI0 (float x) noexcept;
+
+    int tableLength;
+    int creep = 0;
+    int historyFrames;
+    int readFrames;
+    int centreFrame;
+    int outputCount = 0;
+    int phaseStep = 0;
+    int pointsPerZeroCrossing = 256;
+    int carryFrames = 0;
+    int halfLength;
+    int historyCapacity;
+    int inputCapacity;
+    int numChannels;
+    float rolloff;
+    float beta = 9.0f;
+    float gain = 0.99f;
+    double time;
+    bool firstBlock = true;
+
+    int maxChannels;
+    int maxFrames;
+};
+
+/** The two kinds share one body; SampleType is the sample and table type. */
+template <typename SampleType>
+class CResampleKind : public CResampleBase
+{
+public:
+    CResampleKind (int filterLength, int maxFrames, int numChannels) noexcept;
+    ~CResampleKind() override;
+
+    int processBlock (const void* in, void* out, float inRate, float outRate, int numChannels, int numFrames) override;
+    int reset() override;
+    int setInput (const void* in, int numChannels, int numFrames) override;
+    int getOutputLength (int numFrames, float inRate, float outRate) override;
+    int init() override;
+    void release() override;
+
+protected:
+    void makeFilterTable (int length) override;
+
+private:
+    int filterChannel (const SampleType* x, SampleType* out, int stride, double& t, int numInputFrames, float factor, float g) noexcept;
+
+    SampleType* filter = nullptr;       // tableLength entries
+    SampleType* differences = nullptr;  // tableLength entries
+    SampleType* stream = nullptr;       // history area, then input area
+    SampleType* origin = nullptr;       // start of the input area, moved into the history as it grows
+};
+
+extern template class CResampleKind<float>;
+extern template class CResampleKind<std::int16_t>;
+
+/** The float kind (type 0). */
+class CResampleFloat final : public CResampleKind<float>
+{
+public:
+    using CResampleKind<float>::CResampleKind;
+};
+
+/** The 16-bit kind (type 1), with a 16-bit filter table and integer arithmetic. */
+class CResampleInt final : public CResampleKind<std::int16_t>
+{
+public:
+    using CResampleKind<std::int16_t>::CResampleKind;
+};
