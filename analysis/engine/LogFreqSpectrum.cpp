@@ -1,0 +1,228 @@
+#include "analysis/engine/LogFreqSpectrum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float twoPi = 6.2831855f;
+    constexpr float lnTwoForLog2 = 0.6931472f;
+
+    float log2Of (float v)
+    {
+        return std::log (v) / lnTwoForLog2;
+    }
+
+    constexpr float smallestNormal = 1.17549435e-38f;
+}
+
+//==============================================================================
+LogFreqSpectrum::LogFreqSpectrum()
+{
+    tvlfSetCpuLevel (-1);
+}
+
+LogFreqSpectrum::~LogFreqSpectrum()
+{
+    release();
+}
+
+void LogFreqSpectrum::release()
+{
+    bands.clear();
+    numBands = 0;
+
+    if (fft != nullptr)
+        eops::fftDestroy (fft);
+
+    fft = nullptr;
+}
+
+bool LogFreqSpectrum::init (const Config& config)
+{
+    release();
+
+    if (eops::fftCreate (fft, config.fftSize, 1, 2) != 0 || fft == nullptr)
+    {
+        fft = nullptr;
+        return false;
+    }
+
+    fftSize = config.fftSize;
+    fftBuffer = Vector<float> (fftSize);
+
+    const int bandsPerOctave = 12 * config.binsPerSemitone;
+    const float B = (float) bandsPerOctave;
+    const int F = config.fineGridFactor;
+    const float L = (float) F * (float) config.fftSize;
+    const float fs = config.sampleRate;
+    const float lnTwo = std::log (2.0f);
+
+    numBands = (int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f);
+
+    // Interpolation kernel spreading one FFT bin over the fine grid from one bin below to one above.
+    const int kernelSize = 2 * F - 1;
+    std::vector<float> kernel ((size_t) kernelSize);
+
+    for (int i = 0; i < kernelSize; ++i)
+        kernel[(size_t) i] = 0.5f * std::cos (((float) (i + 1) - (float) (2 * F) * 0.5f) * twoPi / (float) (2 * F)) + 0.5f;
+
+    const float stepDown = std::pow (2.0f, -1.0f / B);
+    const float stepUp = std::pow (2.0f, 1.0f / B);
+    std::vector<float> fine;
+
+    bands.reserve ((size_t) numBands);
+
+    for (int n = 0; n < numBands; ++n)
+    {
+        const float fc = std::pow (2.0f, (float) n / B) * config.minFrequency;
+        const int lo = (int) std::ceil (L * (stepDown * fc) / fs);
+        const int hi = (int) std::floor (L * (stepUp * fc) / fs);
+        const float log2Centre = log2Of (fc);
+
+        fine.assign ((size_t) std::max (0, hi - lo + 1), 0.0f);
+
+        for (int x = lo; x <= hi; ++x)
+        {
+            const float m = (float) x * fs / L;
+            const float shape = 0.5f * std::cos ((log2Of (m) - log2Centre) * B * twoPi * 0.5f) + 0.5f;
+            fine[(size_t) (x - lo)] = shape / (m * lnTwo / B);
+        }
+
+        auto band = std::make_unique<Band>();
+        band->firstBin = (int) std::floor ((float) lo / (float) F);
+        band->numBins = (int) std::ceil ((float) hi / (float) F) - band->firstBin + 1;
+        band->weights = Vector<float> (band->numBins);
+
+        for (int j = 0; j < band->numBins; ++j)
+        {
+            const int k = band->firstBin + j;
+            const int A = (k - 1) * F + 1;
+            const int E = (k + 1) * F;
+            const int s = std::max (lo, A);
+            const int count = std::min (E, hi + 1) - s;
+
+            if (count > 0)
+                band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
+        }
+
+        bands.push_back (std::move (band));
+    }
+
+    return true;
+}
+
+void LogFreqSpectrum::process (Vector<float>& out, const Vector<float>& frame)
+{
+    float* buffer = fftBuffer.data;
+
+    fft->forward (buffer, frame.data);
+    eops::permMagnitude (buffer, buffer, fftSize / 2);
+    eops::mulConst (buffer, 2.0f / (float) fftSize, fftSize);
+
+    const int count = std::min (numBands, out.size);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const Band& band = *bands[(size_t) i];
+        out.data[i] = eops::dot (buffer + band.firstBin, band.weights.data, band.numBins);
+    }
+}
+
+//==============================================================================
+SpectralWhitening::SpectralWhitening()
+{
+    tvlfSetCpuLevel (-1);
+}
+
+bool SpectralWhitening::init (int numBinsToUse, float numOctaves, int binsPerSemitone)
+{
+    numBins = numBinsToUse;
+
+    const float b = numOctaves * 12.0f * (float) binsPerSemitone;
+    halfLength = (int) (b * 0.5f + 0.5f);
+    kernelLength = 2 * halfLength + 1;
+    kernel = Vector<float> (kernelLength);
+    kernelSum = 0.0f;
+
+    for (int i = 0; i < kernelLength; ++i)
+    {
+        kernel.data[i] = std::cos ((float) (i - halfLength) * twoPi / b) * 0.46f + 0.54f;
+        kernelSum += kernel.data[i];
+    }
+
+    mean = Vector<float> (numBins);
+    stdDev = Vector<float> (numBins);
+    work = Vector<float> (numBins);
+    return true;
+}
+
+void SpectralWhitening::smooth (Vector<float>& out, const Vector<float>& in) const
+{
+    const int N = numBins;
+    const int c = halfLength;
+
+    for (int j = 0; j < std::min (c, N); ++j)
+    {
+        const int count = std::min (N - 1, c + j) + 1;
+        out.data[j] = eops::dot (in.data, kernel.data + (kernelLength - count), count);
+    }
+
+    for (int j = c; j < N - c; ++j)
+        out.data[j] = eops::dot (in.data + j - c, kernel.data, kernelLength);
+
+    for (int j = std::max (N - c, c); j < N; ++j)
+    {
+        const int s = std::max (j - c, 0);
+        const int count = std::min (N - 1, j + c) - s + 1;
+        out.data[j] = eops::dot (in.data + s, kernel.data, count);
+    }
+
+    eops::mulConst (out.data, 1.0f / kernelSum, N);
+}
+
+void SpectralWhitening::analyse (const Vector<float>& in)
+{
+    const int N = numBins;
+    const int c = halfLength;
+
+    smooth (mean, in);
+
+    eops::copy (work.data, in.data, N);
+    eops::sub (work.data, mean.data, N);
+    eops::mul (work.data, work.data, N);
+
+    smooth (stdDev, work);
+    eops::thresholdBelow (stdDev.data, smallestNormal, 0.0f, N);
+    eops::sqrt (stdDev.data, N);
+    eops::thresholdBelow (stdDev.data, smallestNormal, smallestNormal, N);
+
+    if (N > 2 * c)
+    {
+        for (int i = 0; i < c; ++i)
+        {
+            mean.data[i] = mean.data[c];
+            stdDev.data[i] = stdDev.data[c];
+            mean.data[N - 1 - i] = mean.data[N - c];
+            stdDev.data[N - 1 - i] = stdDev.data[N - c];
+        }
+    }
+}
+
+void SpectralWhitening::process (Vector<float>& out, const Vector<float>& in, float floor)
+{
+    analyse (in);
+
+    const int n = std::min (out.size, numBins);
+
+    if (out.data != in.data)
+        eops::copy (out.data, in.data, n);
+
+    eops::sub (out.data, mean.data, n);
+
+    for (int i = 0; i < n; ++i)
+        if (floor > out.data[i])
+            out.data[i] = 0.0f;
+
+    eops::div (out.data, stdDev.data, n);
+}

@@ -1,0 +1,286 @@
+#include "analysis/engine/Pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace
+{
+    float plainSum (const Vector<float>& v)
+    {
+        float sum = 0.0f;
+
+        for (int i = 0; i < v.size; ++i)
+            sum += v.data[i];
+
+        return sum;
+    }
+
+    float absoluteSum (const Vector<float>& v)
+    {
+        float sum = 0.0f;
+
+        for (int i = 0; i < v.size; ++i)
+            sum += std::fabs (v.data[i]);
+
+        return sum;
+    }
+
+    float harmonicWeight (int h)
+    {
+        const float n = (float) (h + 1);
+        return 1.0f / (n * n);
+    }
+
+    float harmonicAttenuation (int h)
+    {
+        return 1.0f - harmonicWeight (h);
+    }
+}
+
+float PipelineConstants::minFrequency()
+{
+    return std::pow (2.0f, -4.0833335f) * 440.0f;
+}
+
+float PipelineConstants::binFrequency (int bin)
+{
+    return std::pow (2.0f, (float) bin / 36.0f) * minFrequency();
+}
+
+//==============================================================================
+Downmix::Downmix (int channels)
+    : numChannels (channels)
+{
+    if (numChannels <= 0)
+        throw std::invalid_argument ("iNumberOfChannels");
+
+    tvlfSetCpuLevel (-1);
+}
+
+void Downmix::process (float** channels, int numFrames, float* out) const
+{
+    if (numFrames <= 0)
+        return;
+
+    eops::zero (out, numFrames);
+
+    for (int c = 0; c < numChannels; ++c)
+        eops::add (out, channels[c], numFrames);
+
+    eops::mulConst (out, 1.0f / (float) numChannels, numFrames);
+
+    // Mixed values that are not finite or too large come from bad samples (or from a sum that
+    // overflowed): mix those frames again from sanitised samples.
+    constexpr float limit = PipelineConstants::maximumSampleMagnitude;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (std::fabs (out[i]) <= limit)
+            continue;
+
+        float sum = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float x = channels[c][i];
+            sum += std::isfinite (x) ? std::clamp (x, -limit, limit) : 0.0f;
+        }
+
+        out[i] = std::clamp (sum / (float) numChannels, -limit, limit);
+    }
+}
+
+//==============================================================================
+Resample::Resample (float inRate, float outRate, int maxFrames)
+    : inputSampleRate (inRate), outputSampleRate (outRate), maximumNumberOfInputFrames (maxFrames)
+{
+    tvlfSetCpuLevel (-1);
+
+    if (! (inputSampleRate > 0.0f))
+        throw std::invalid_argument ("fInputSampleRate");
+
+    if (! (outputSampleRate > 0.0f))
+        throw std::invalid_argument ("fOutputSampleRate");
+
+    if (maximumNumberOfInputFrames <= 0)
+        throw std::invalid_argument ("iMaximumNumberOfInputFrames");
+
+    if (CResampleBase::create (resampler, 6, maximumNumberOfInputFrames, 1, 0, true) != 0 || resampler == nullptr)
+        throw std::bad_alloc();
+}
+
+Resample::~Resample()
+{
+    CResampleBase::destroy (resampler);
+}
+
+int Resample::getMaximumNumberOfOutputFrames() const
+{
+    return (int) ((float) maximumNumberOfInputFrames * outputSampleRate / inputSampleRate) + 256;
+}
+
+int Resample::process (const Vector<float>& in, Vector<float>& out)
+{
+    return CResampleBase::process (resampler, in.data, out.data, inputSampleRate, outputSampleRate, 1, in.size);
+}
+
+//==============================================================================
+PitchExtraction::PitchExtraction()
+{
+    tvlfSetCpuLevel (-1);
+
+    const float fmin = PipelineConstants::minFrequency();
+
+    LogFreqSpectrum::Config config;
+    config.sampleRate = sampleRate;
+    config.minFrequency = fmin;
+    config.numOctaves = 7.111111f;
+    config.binsPerSemitone = binsPerSemitone;
+    config.fftSize = frameSize;
+    logFreqSpectrum.init (config);
+
+    const int numBins = logFreqSpectrum.getNumBands();
+    spectrum = Vector<float> (numBins);
+
+    whitening.init (numBins, 0.5f, binsPerSemitone);
+
+    IterativeHSS::Config hssConfig (fmin, binsPerSemitone, numBins);
+    hssConfig.lowestFrequency = 0.0f;
+    hssConfig.highestFrequency = 3.4028235e38f;
+    hssConfig.numHarmonics = 20;
+    hssConfig.stopRatio = 0.01f;
+    hssConfig.maxIterations = 30;
+    hssConfig.harmonicWeight = harmonicWeight;
+    hssConfig.attenuation = harmonicAttenuation;
+    harmonicSummation.init (hssConfig);
+
+    binFrequencies = Vector<float> (numBins);
+
+    for (int i = 0; i < numBins; ++i)
+        binFrequencies.data[i] = std::pow (2.0f, (float) i / 36.0f) * fmin;
+
+    harmonicOutput = Vector<float> (numBins);
+    harmonicResidual = Vector<float> (numBins);
+    binWindow = Vector<float> (numBins);
+
+    for (int i = 0; i < numBins; ++i)
+        binWindow.data[i] = (1.0f - std::cos ((float) (i + 1) * 6.2831855f / (float) (numBins + 1))) * 0.5f;
+}
+
+bool PitchExtraction::process (const Vector<float>& frame, Vector<float>& pitchSpectrum)
+{
+    logFreqSpectrum.process (spectrum, frame);
+
+    if (plainSum (spectrum) > 0.0f)
+        whitening.process (spectrum, spectrum, 1.0e-4f);
+
+    harmonicSummation.process (spectrum);
+    harmonicSummation.getOutput (harmonicOutput);
+    harmonicSummation.getResidual (harmonicResidual);
+
+    const int n = harmonicOutput.size;
+    eops::add (harmonicOutput.data, harmonicResidual.data, n);
+    eops::mul (harmonicOutput.data, binWindow.data, n);
+
+    eops::copy (pitchSpectrum.data, harmonicOutput.data, std::min (pitchSpectrum.size, n));
+    return true;
+}
+
+void PitchExtraction::getBinFrequencies (Vector<float>& out) const
+{
+    if (out.size > 0)
+        eops::copy (out.data, binFrequencies.data, std::min (out.size, binFrequencies.size));
+}
+
+//==============================================================================
+ChromaAccumulator::ChromaAccumulator (float inputSampleRate, int maxFrames)
+    : maximumNumberOfInputFrames (maxFrames),
+      binFrequencies (PipelineConstants::numPitchBins),
+      lastPitchSpectrum (PipelineConstants::numPitchBins),
+      rawAccumulator (PipelineConstants::numPitchBins),
+      normalisedAccumulator (PipelineConstants::numPitchBins),
+      frame (PipelineConstants::frameSize),
+      silenceThreshold (std::pow (2.0f, -15.0f)),
+      resample (inputSampleRate, PipelineConstants::analysisSampleRate, maxFrames),
+      resampledBlock (resample.getMaximumNumberOfOutputFrames()),
+      tuningEstimation (PipelineConstants::minFrequency(), PipelineConstants::binsPerSemitone, PipelineConstants::numPitchBins)
+{
+    tvlfSetCpuLevel (-1);
+    pitchExtraction.getBinFrequencies (binFrequencies);
+    frameSource.init (1, PipelineConstants::frameSize, PipelineConstants::frameSize / 2, true);
+}
+
+bool ChromaAccumulator::process (const Vector<float>::Section& monoBlock)
+{
+    // An empty block must not reach the resampler: its first call sets up the stream's history.
+    if (monoBlock.size <= 0)
+        return true;
+
+    const int n = resample.process (monoBlock, resampledBlock);
+
+    float* channel = resampledBlock.data;
+    frameSource.put (&channel, n);
+
+    float* frameChannel = frame.data;
+
+    while (frameSource.getFrame (&frameChannel, frame.size))
+    {
+        frameSource.advance (hopSize);
+        analyseFrame (frame);
+    }
+
+    return frameSource.flush();
+}
+
+void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
+{
+    ++numFramesSeen;
+
+    const float rms = eops::rms (frameToAnalyse.data, frameToAnalyse.size);
+
+    if (silenceThreshold > rms)
+        return;
+
+    pitchExtraction.process (frameToAnalyse, lastPitchSpectrum);
+
+    // Such a frame could only come from input the downmix did not catch; it must not poison the sums.
+    if (! std::isfinite (plainSum (lastPitchSpectrum)))
+    {
+        eops::zero (lastPitchSpectrum.data, lastPitchSpectrum.size);
+        return;
+    }
+
+    ++numAnalysedFrames;
+    eops::add (rawAccumulator.data, lastPitchSpectrum.data, rawAccumulator.size);
+
+    if (plainSum (lastPitchSpectrum) != 0.0f)
+        eops::mulConst (lastPitchSpectrum.data, 1.0f / absoluteSum (lastPitchSpectrum), lastPitchSpectrum.size);
+
+    eops::add (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
+}
+
+float ChromaAccumulator::getChroma (Vector<float>& chroma) const
+{
+    const float tuning = tuningEstimation.estimate (rawAccumulator);
+
+    SimpleChroma simpleChroma (binFrequencies, tuning);
+    simpleChroma.process (normalisedAccumulator);
+    simpleChroma.getOutput (chroma);
+
+    if (plainSum (chroma) != 0.0f)
+        eops::mulConst (chroma.data, 1.0f / absoluteSum (chroma), chroma.size);
+
+    return std::isfinite (tuning) ? tuning : 440.0f;
+}
+
+void ChromaAccumulator::reset()
+{
+    for (Vector<float>* v : { &normalisedAccumulator, &rawAccumulator, &lastPitchSpectrum })
+        if (v->data != nullptr && v->size > 0)
+            eops::zero (v->data, v->size);
+
+    numAnalysedFrames = 0;
+    numFramesSeen = 0;
+}

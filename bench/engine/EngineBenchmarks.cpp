@@ -1,0 +1,122 @@
+// Throughput of the key-detection engine on 60 s of 44.1 kHz stereo music-like audio, fed in
+// host-sized blocks, per processor level of the DSP operation table. The "x_realtime" counter is
+// seconds of audio analysed per second of compute.
+
+#include "analysis/dsp/Dispatch.h"
+#include "analysis/engine/pROSiLIf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr double audioSeconds = 60.0;
+
+    // Four-chord progression of harmonic tones with a bass line, note onsets, slight detuning
+    // between the channels and some noise: busy enough that every frame passes the gate and the
+    // harmonic summation runs its full number of passes.
+    const std::vector<std::vector<float>>& musicLikeAudio()
+    {
+        static const std::vector<std::vector<float>> audio = []
+        {
+            const size_t n = (size_t) (audioSeconds * sampleRate);
+            std::vector<std::vector<float>> channels (2, std::vector<float> (n, 0.0f));
+            const int progression[4][4] = { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 } };
+            const size_t chordLength = (size_t) (2.0 * sampleRate);
+            std::mt19937 random (11);
+            std::normal_distribution<float> noise (0.0f, 0.01f);
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto& chord = progression[(i / chordLength) % 4];
+                const double t = (double) (i % chordLength) / sampleRate;
+                const double envelope = std::exp (-1.5 * t);
+
+                for (int c = 0; c < 2; ++c)
+                {
+                    double sample = 0.0;
+
+                    for (int note : chord)
+                    {
+                        const double f = 440.0 * std::pow (2.0, (note - 69) / 12.0) * (c == 0 ? 1.0 : 1.0007);
+
+                        for (int h = 1; h <= 8 && f * h < 5000.0; ++h)
+                            sample += 0.05 / h * std::sin (6.283185307179586 * f * h * (double) i / sampleRate + h);
+                    }
+
+                    channels[(size_t) c][i] = (float) (sample * envelope) + noise (random);
+                }
+            }
+
+            return channels;
+        }();
+
+        return audio;
+    }
+
+    void engineThroughput (benchmark::State& state)
+    {
+        TvlfScopedCpuLevel level ((int) state.range (0));
+        const int blockSize = (int) state.range (1);
+
+        if (tvlfGetCpuLevel() != (int) state.range (0))
+        {
+            state.SkipWithError ("level not supported by this processor");
+            return;
+        }
+
+        const auto& audio = musicLikeAudio();
+        const int total = (int) audio[0].size();
+
+        for (auto _ : state)
+        {
+            pROSiLIf* engine = nullptr;
+            pROSiLIf::create (engine, (float) sampleRate, 2);
+
+            for (int start = 0; start < total; start += blockSize)
+            {
+                float* channels[] = { const_cast<float*> (audio[0].data()) + start, const_cast<float*> (audio[1].data()) + start };
+                engine->process (channels, std::min (blockSize, total - start));
+            }
+
+            pROSiLResultIf holder;
+            engine->getResult (holder, 1);
+            benchmark::DoNotOptimize (holder.getTuningFrequency());
+            pROSiLIf::destroy (engine);
+        }
+
+        state.counters["x_realtime"] = benchmark::Counter (audioSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    }
+
+    void engineQuery (benchmark::State& state)
+    {
+        pROSiLIf* engine = nullptr;
+        pROSiLIf::create (engine, (float) sampleRate, 2);
+        const auto& audio = musicLikeAudio();
+        float* channels[] = { const_cast<float*> (audio[0].data()), const_cast<float*> (audio[1].data()) };
+        engine->process (channels, 16384);
+
+        for (auto _ : state)
+        {
+            pROSiLResultIf holder;
+            engine->getResult (holder, (int) state.range (0));
+            benchmark::DoNotOptimize (holder.getTuningFrequency());
+        }
+
+        pROSiLIf::destroy (engine);
+    }
+}
+
+BENCHMARK (engineThroughput)
+    ->ArgNames ({ "level", "block" })
+    ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 4096 } })
+    ->Args ({ 6, 512 })
+    ->Args ({ 6, 16384 })
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK (engineQuery)->ArgName ("template")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,191 @@
+#include "analysis/engine/IterativeHSS.h"
+#include "analysis/engine/Pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+    float engineWeight (int h)          { return 1.0f / (float) ((h + 1) * (h + 1)); }
+    float engineAttenuation (int h)     { return 1.0f - engineWeight (h); }
+
+    IterativeHSS::Config engineConfig()
+    {
+        IterativeHSS::Config config (PipelineConstants::minFrequency(), 3, 256);
+        config.harmonicWeight = engineWeight;
+        config.attenuation = engineAttenuation;
+        return config;
+    }
+
+    float sum (const Vector<float>& v)
+    {
+        float s = 0.0f;
+
+        for (float x : v)
+            s += x;
+
+        return s;
+    }
+}
+
+TEST (IterativeHSS, OffsetsAndCounts)
+{
+    IterativeHSS hss;
+    ASSERT_EQ (hss.init (engineConfig()), 0);
+    EXPECT_EQ (hss.getLowBin(), 0);
+    EXPECT_EQ (hss.getHighBin(), 255);
+    EXPECT_EQ (hss.getHighestHarmonicBin(), 255);
+
+    const int expectedOffsets[20] = { 0, 36, 57, 72, 84, 93, 101, 108, 114, 120, 125, 129, 133, 137, 141, 144, 147, 150, 153, 156 };
+
+    for (int h = 0; h < 20; ++h)
+        EXPECT_EQ (hss.getHarmonicOffset (h), expectedOffsets[h]) << h;
+
+    struct Case { int bin, count; };
+
+    for (const auto& c : { Case { 0, 20 }, Case { 198, 3 }, Case { 219, 2 }, Case { 220, 1 }, Case { 255, 1 } })
+        EXPECT_EQ (hss.getHarmonicCount (c.bin), c.count) << c.bin;
+
+    int total = 0;
+
+    for (int b = 0; b < 256; ++b)
+    {
+        total += hss.getHarmonicCount (b);
+        // Every counted harmonic stays inside the spectrum.
+        EXPECT_LE (b + hss.getHarmonicOffset (hss.getHarmonicCount (b) - 1), 255) << b;
+    }
+
+    EXPECT_EQ (total, 2920);
+}
+
+TEST (IterativeHSS, InitRejectsInvalidConfigurations)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (IterativeHSS::Config&);
+    };
+
+    const Case cases[] = {
+        { "minFrequency 0",             [] (IterativeHSS::Config& c) { c.minFrequency = 0.0f; } },
+        { "binsPerSemitone 0",          [] (IterativeHSS::Config& c) { c.binsPerSemitone = 0; } },
+        { "numBins 0",                  [] (IterativeHSS::Config& c) { c.numBins = 0; } },
+        { "lowest negative",            [] (IterativeHSS::Config& c) { c.lowestFrequency = -1.0f; } },
+        { "lowest above highest",       [] (IterativeHSS::Config& c) { c.lowestFrequency = 500.0f; c.highestFrequency = 400.0f; } },
+        { "highest above harmonic",     [] (IterativeHSS::Config& c) { c.highestFrequency = 500.0f; c.highestHarmonicFrequency = 400.0f; } },
+        { "harmonic frequency 0",       [] (IterativeHSS::Config& c) { c.highestFrequency = 0.0f; c.highestHarmonicFrequency = 0.0f; } },
+        { "numHarmonics 0",             [] (IterativeHSS::Config& c) { c.numHarmonics = 0; } },
+        { "stopRatio 0",                [] (IterativeHSS::Config& c) { c.stopRatio = 0.0f; } },
+        { "maxIterations 0",            [] (IterativeHSS::Config& c) { c.maxIterations = 0; } },
+    };
+
+    IterativeHSS hss;
+    ASSERT_EQ (hss.init (engineConfig()), 0);
+
+    for (const auto& c : cases)
+    {
+        auto config = engineConfig();
+        c.change (config);
+        EXPECT_EQ (hss.init (config), 3) << c.name;
+        // The earlier configuration stays in force.
+        EXPECT_EQ (hss.getHarmonicCount (0), 20) << c.name;
+    }
+}
+
+TEST (IterativeHSS, SingleBinMovesIntoOutput)
+{
+    IterativeHSS hss;
+    hss.init (engineConfig());
+
+    Vector<float> spectrum (256);
+    spectrum[50] = 2.0f;
+    EXPECT_EQ (hss.process (spectrum), 0);
+    EXPECT_EQ (hss.getNumPasses(), 1);
+
+    Vector<float> output, residual;
+    hss.getOutput (output);
+    hss.getResidual (residual);
+    ASSERT_EQ (output.size, 256);
+    ASSERT_EQ (residual.size, 256);
+    EXPECT_EQ (output[50], 2.0f);
+    EXPECT_EQ (sum (output), 2.0f);
+    EXPECT_EQ (sum (residual), 0.0f);
+}
+
+TEST (IterativeHSS, HarmonicSeriesCollapsesOntoFundamental)
+{
+    TvlfScopedCpuLevel plainBodies (0);   // ties between bins are resolved per level
+    IterativeHSS hss;
+    hss.init (engineConfig());
+
+    Vector<float> spectrum (256);
+
+    for (int h = 0; h < 5; ++h)
+        spectrum[40 + hss.getHarmonicOffset (h)] = 1.0f;
+
+    hss.process (spectrum);
+    EXPECT_EQ (hss.getNumPasses(), 5);
+
+    Vector<float> output;
+    hss.getOutput (output);
+
+    struct Case { int bin; float value; };
+
+    for (const auto& c : { Case { 40, 1.4636f }, Case { 76, 0.9844f }, Case { 97, 0.8889f }, Case { 112, 0.7031f }, Case { 124, 0.9600f } })
+        EXPECT_NEAR (output[c.bin], c.value, 1.0e-3f) << c.bin;
+}
+
+TEST (IterativeHSS, OutputPlusResidualConservesEnergy)
+{
+    IterativeHSS hss;
+    hss.init (engineConfig());
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> values (0.0f, 1.0f);
+    Vector<float> spectrum (256);
+
+    for (auto& v : spectrum)
+        v = values (random);
+
+    hss.process (spectrum);
+    EXPECT_EQ (hss.getNumPasses(), 30);
+
+    Vector<float> output, residual;
+    hss.getOutput (output);
+    hss.getResidual (residual);
+    const float input = sum (spectrum);
+    EXPECT_NEAR (sum (output) + sum (residual), input, input * 1.0e-5f);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        EXPECT_GE (output[i], 0.0f);
+        EXPECT_LE (residual[i], spectrum[i]);
+    }
+
+    auto config = engineConfig();
+    config.maxIterations = 1;
+    hss.init (config);
+    hss.process (spectrum);
+    EXPECT_EQ (hss.getNumPasses(), 1);
+}
+
+TEST (IterativeHSS, ZeroSpectrumGivesZeros)
+{
+    IterativeHSS hss;
+    hss.init (engineConfig());
+
+    Vector<float> spectrum (256);
+    spectrum[3] = 1.0f;
+    hss.process (spectrum);
+
+    Vector<float> zeros (256);
+    hss.process (zeros);
+    EXPECT_EQ (hss.getNumPasses(), 0);
+
+    Vector<float> output (256), residual (256);
+    hss.getOutput (output);
+    hss.getResidual (residual);
+    EXPECT_EQ (sum (output), 0.0f);
+    EXPECT_EQ (sum (residual), 0.0f);
+}

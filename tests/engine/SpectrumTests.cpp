@@ -1,0 +1,170 @@
+#include "analysis/engine/LogFreqSpectrum.h"
+#include "analysis/engine/Pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    LogFreqSpectrum::Config engineConfig()
+    {
+        LogFreqSpectrum::Config config;
+        config.sampleRate = 11025.0f;
+        config.minFrequency = PipelineConstants::minFrequency();
+        config.numOctaves = 7.111111f;
+        config.binsPerSemitone = 3;
+        config.fftSize = 4096;
+        return config;
+    }
+
+    Vector<float> sineFrame (double frequency, float amplitude = 0.5f)
+    {
+        Vector<float> frame (4096);
+
+        for (int i = 0; i < frame.size; ++i)
+            frame[i] = amplitude * (float) std::sin (6.283185307179586 * frequency * i / 11025.0);
+
+        return frame;
+    }
+
+    int argMax (const Vector<float>& v)
+    {
+        int best = 0;
+
+        for (int i = 1; i < v.size; ++i)
+            if (v[i] > v[best])
+                best = i;
+
+        return best;
+    }
+}
+
+TEST (LogFreqSpectrum, EngineBandLayout)
+{
+    LogFreqSpectrum spectrum;
+    ASSERT_TRUE (spectrum.init (engineConfig()));
+    ASSERT_EQ (spectrum.getNumBands(), 256);
+
+    struct Case { int band, firstBin, lastBin; };
+
+    for (const auto& c : { Case { 0, 9, 10 }, Case { 147, 160, 167 }, Case { 255, 1282, 1334 } })
+    {
+        SCOPED_TRACE (c.band);
+        const auto& band = spectrum.getBand (c.band);
+        EXPECT_EQ (band.firstBin, c.firstBin);
+        EXPECT_EQ (band.firstBin + band.numBins - 1, c.lastBin);
+        EXPECT_EQ (band.weights.size, band.numBins);
+    }
+
+    EXPECT_NEAR (PipelineConstants::binFrequency (147), 440.0f, 1.0e-3f);
+    EXPECT_NEAR (PipelineConstants::binFrequency (255), 3520.0f, 5.0e-3f);
+}
+
+TEST (LogFreqSpectrum, SinePeaksAtItsBand)
+{
+    LogFreqSpectrum spectrum;
+    ASSERT_TRUE (spectrum.init (engineConfig()));
+    Vector<float> out (256);
+
+    struct Case { double frequency; int band; };
+
+    for (const auto& c : { Case { 440.0, 147 }, Case { 432.0, 146 }, Case { 261.6256, 120 }, Case { 3000.0, 247 } })
+    {
+        SCOPED_TRACE (c.frequency);
+        spectrum.process (out, sineFrame (c.frequency));
+        EXPECT_EQ (argMax (out), c.band);
+    }
+
+    // Magnitudes scale with the input: half the amplitude gives half the band value.
+    spectrum.process (out, sineFrame (440.0, 0.5f));
+    const float full = out[147];
+    spectrum.process (out, sineFrame (440.0, 0.25f));
+    EXPECT_NEAR (out[147], full * 0.5f, full * 1.0e-5f);
+}
+
+TEST (SpectralWhitening, KernelAndEdges)
+{
+    SpectralWhitening whitening;
+    ASSERT_TRUE (whitening.init (256, 0.5f, 3));
+    EXPECT_EQ (whitening.getHalfLength(), 9);
+    EXPECT_NEAR (whitening.getKernelSum(), 9.8f, 1.0e-5f);
+
+    Vector<float> x (256);
+
+    for (int i = 0; i < 256; ++i)
+        x[i] = 1.0f + 0.5f * (float) std::sin (i * 0.3) + 0.01f * (float) i;
+
+    whitening.analyse (x);
+    const auto& mean = whitening.getMean();
+    const auto& stdDev = whitening.getStdDev();
+
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ (mean[i], mean[9]);
+        EXPECT_EQ (stdDev[i], stdDev[9]);
+        EXPECT_EQ (mean[255 - i], mean[247]);
+        EXPECT_EQ (stdDev[255 - i], stdDev[247]);
+    }
+
+    EXPECT_NE (mean[246], mean[247]);
+}
+
+// The right edge takes its values from entry 247, which the kernel covers only partly, so a
+// constant spectrum does not whiten to 0 there.
+TEST (SpectralWhitening, ConstantSpectrum)
+{
+    SpectralWhitening whitening;
+    whitening.init (256, 0.5f, 3);
+
+    struct Case { float level; float rightEdge; };
+
+    for (const auto& c : { Case { 1.0f, 0.0832f }, Case { 0.01f, 0.0f } })
+    {
+        SCOPED_TRACE (c.level);
+        Vector<float> x (256);
+
+        for (auto& v : x)
+            v = c.level;
+
+        whitening.process (x, x, 1.0e-4f);
+
+        for (int i = 0; i < 247; ++i)
+            EXPECT_EQ (x[i], 0.0f) << i;
+
+        for (int i = 247; i < 256; ++i)
+            EXPECT_NEAR (x[i], c.rightEdge, 1.0e-4f) << i;
+    }
+}
+
+TEST (SpectralWhitening, PeakIsScaledAndDivisionIsSafe)
+{
+    SpectralWhitening whitening;
+    whitening.init (256, 0.5f, 3);
+
+    Vector<float> x (256);
+    x[100] = 1.0f;
+    Vector<float> y (256);
+    whitening.process (y, x, 1.0e-4f);
+
+    EXPECT_NEAR (y[100], 3.036f, 2.0e-3f);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        if (i != 100)
+        {
+            EXPECT_EQ (y[i], 0.0f) << i;
+        }
+    }
+
+    // A zero spectrum has zero deviation: the divisor is floored, never 0.
+    Vector<float> zeros (256);
+    whitening.process (y, zeros, 1.0e-4f);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        EXPECT_GE (whitening.getStdDev()[i], 1.17549435e-38f);
+        EXPECT_EQ (y[i], 0.0f);
+    }
+}
