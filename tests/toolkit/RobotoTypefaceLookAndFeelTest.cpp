@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+namespace
+{
+using tavrel::test::ScopedRobotoDefault;
+
+juce::Typeface::Ptr faceFor (tavrel::RobotoTypefaceLookAndFeel& lf, const char* name, const char* style)
+{
+    return lf.getTypefaceForFont (juce::Font (name, style, 19.0f));
+}
+
+TEST (RobotoTypefaceLookAndFeel, EmbedsFiveDistinctFacesOfTheRobotoFamily)
+{
+    ScopedRobotoDefault scope;
+    auto& lf = scope.get();
+
+    struct Case { const char* style; const char* expectedStyle; };
+    const Case cases[] = { { "Thin", "Thin" }, { "Light", "Light" }, { "Regular", "Regular" },
+                           { "Medium", "Medium" }, { "Bold", "Bold" } };
+
+    juce::Array<juce::Typeface*> seen;
+
+    for (const auto& c : cases)
+    {
+        const auto face = faceFor (lf, "Roboto", c.style);
+        ASSERT_NE (face, nullptr) << c.style;
+        EXPECT_EQ (face->getName(), "Roboto") << c.style;
+        EXPECT_EQ (face->getStyle(), c.expectedStyle) << c.style;
+        EXPECT_FALSE (seen.contains (face.get())) << c.style;
+        seen.add (face.get());
+    }
+}
+
+TEST (RobotoTypefaceLookAndFeel, ResolvesStylesByWholeWordIgnoringCase)
+{
+    ScopedRobotoDefault scope;
+    auto& lf = scope.get();
+
+    const auto regular = faceFor (lf, "Roboto", "Regular");
+    const auto sansSerif = juce::Font::getDefaultSansSerifFontName().toRawUTF8();
+
+    struct Case { const char* name; const char* style; const char* expectedFace; };
+    const Case cases[] = {
+        { "Roboto", "thin", "Thin" },
+        { "Roboto", "THIN", "Thin" },
+        { "Roboto", "light", "Light" },
+        { "Roboto", "Medium", "Medium" },
+        { "Roboto", "bold", "Bold" },
+        { "Roboto", "Light Italic", "Regular" },
+        { "Roboto", "Thin Italic", "Regular" },
+        { "Roboto", "Bold Italic", "Regular" },
+        { "Roboto", "Italic", "Regular" },
+        { "Roboto", "", "Regular" },
+        { sansSerif, "Thin", "Thin" },
+        { sansSerif, "Regular", "Regular" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto expected = faceFor (lf, "Roboto", c.expectedFace);
+        EXPECT_EQ (faceFor (lf, c.name, c.style), expected) << c.name << " / " << c.style;
+    }
+
+    EXPECT_EQ (faceFor (lf, "Roboto", "thin"), faceFor (lf, "Roboto", "THIN"));
+    EXPECT_EQ (faceFor (lf, "Roboto", "Light Italic"), regular);
+}
+
+TEST (RobotoTypefaceLookAndFeel, LeavesOtherFamiliesToTheBaseClass)
+{
+    ScopedRobotoDefault scope;
+    auto& lf = scope.get();
+
+    juce::Array<juce::Typeface*> ours;
+    for (auto* style : { "Thin", "Light", "Regular", "Medium", "Bold" })
+        ours.add (faceFor (lf, "Roboto", style).get());
+
+    // Identity only: on Linux an unknown family may fall back to glyphs that look like Roboto.
+    for (auto* name : { "roboto", "Arial", "DejaVu Sans" })
+        for (auto* style : { "Thin", "Bold", "Regular" })
+            EXPECT_FALSE (ours.contains (faceFor (lf, name, style).get())) << name << " / " << style;
+}
+
+TEST (RobotoTypefaceLookAndFeel, DefaultFontResolvesToRobotoRegularOnceDefault)
+{
+    ScopedRobotoDefault scope;
+    const auto regular = faceFor (scope.get(), "Roboto", "Regular");
+
+    const juce::Font plain (19.0f);
+    EXPECT_EQ (plain.getTypefacePtr(), regular);
+    EXPECT_EQ (juce::Font ("Roboto", "thin", 19.0f).getTypefacePtr(), faceFor (scope.get(), "Roboto", "Thin"));
+
+    // Text drawn with the plain font is the embedded Regular face's text.
+    auto render = [] (const juce::Font& font)
+    {
+        juce::Image image (juce::Image::ARGB, 120, 30, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        g.setFont (font);
+        g.drawText ("Hamburg 440", image.getBounds(), juce::Justification::centredLeft, false);
+        return image;
+    };
+
+    const auto viaDefault = render (plain);
+    const auto viaFace = render (juce::Font (regular).withHeight (19.0f));
+
+    int differing = 0, inked = 0;
+    for (int y = 0; y < viaDefault.getHeight(); ++y)
+        for (int x = 0; x < viaDefault.getWidth(); ++x)
+        {
+            differing += viaDefault.getPixelAt (x, y) != viaFace.getPixelAt (x, y) ? 1 : 0;
+            inked += viaDefault.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        }
+
+    EXPECT_GT (inked, 50);
+    EXPECT_EQ (differing, 0);
+}
+
+} // namespace

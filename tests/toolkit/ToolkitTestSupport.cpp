@@ -1,0 +1,98 @@
+#include "tests/toolkit/ToolkitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrel::test
+{
+
+ScopedRobotoDefault::ScopedRobotoDefault()
+{
+    juce::Typeface::clearTypefaceCache();
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    juce::Typeface::clearTypefaceCache();
+}
+
+ScopedRobotoDefault::~ScopedRobotoDefault()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+}
+
+juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f)
+                    .convertedToFormat (juce::Image::ARGB);
+}
+
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove)
+{
+    juce::Rectangle<int> bounds;
+    bool any = false;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (image.getPixelAt (x, y).getAlpha() <= alphaAbove)
+                continue;
+
+            const juce::Rectangle<int> pixel (x, y, 1, 1);
+            bounds = any ? bounds.getUnion (pixel) : pixel;
+            any = true;
+        }
+    }
+
+    return bounds;
+}
+
+int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+
+            if (p.getAlpha() == 0)
+                continue;
+
+            if (std::abs (p.getRed() - colour.getRed()) <= tolerance
+                && std::abs (p.getGreen() - colour.getGreen()) <= tolerance
+                && std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
+                ++count;
+        }
+    }
+
+    return count;
+}
+
+std::unique_ptr<juce::Drawable> parseSvg (const char* text)
+{
+    const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text));
+    EXPECT_NE (xml, nullptr) << "fixture SVG does not parse";
+
+    if (xml == nullptr)
+        return {};
+
+    auto drawable = juce::Drawable::createFromSVG (*xml);
+    EXPECT_NE (drawable, nullptr) << "fixture is not an SVG document";
+    return drawable;
+}
+
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
+                                 juce::ModifierKeys mods, bool wasDragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY,
+                             &component, &component, now, position, now, 1, wasDragged);
+}
+
+} // namespace tavrel::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
+
+namespace tavrel::test
+{
+
+/** Makes a RobotoTypefaceLookAndFeel the default for its lifetime, with the process-wide typeface
+    cache cleared on both ends so no face leaks between tests. */
+class ScopedRobotoDefault
+{
+public:
+    ScopedRobotoDefault();
+    ~ScopedRobotoDefault();
+
+    RobotoTypefaceLookAndFeel& get() noexcept { return lookAndFeel; }
+
+private:
+    RobotoTypefaceLookAndFeel lookAndFeel;
+};
+
+/** A component that fills itself with one colour. */
+class SolidComponent : public juce::Component
+{
+public:
+    explicit SolidComponent (juce::Colour c = juce::Colours::white) : colour (c) {}
+    void paint (juce::Graphics& g) override { g.fillAll (colour); }
+
+private:
+    juce::Colour colour;
+};
+
+/** Renders a component (with its effect and children) at scale 1 into an ARGB image. */
+juce::Image snapshot (juce::Component& component);
+
+/** The smallest rectangle holding every pixel whose alpha is above the threshold; empty if none. */
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove = 0);
+
+/** The number of pixels within a per-channel tolerance of a colour (alpha ignored). */
+int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance);
+
+/** Parses an SVG text; fails the test (and returns null) when it does not parse. */
+std::unique_ptr<juce::Drawable> parseSvg (const char* text);
+
+/** A mouse event on a component as JUCE would deliver it. */
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
+                                 juce::ModifierKeys mods, bool wasDragged);
+
+} // namespace tavrel::test

@@ -1,0 +1,170 @@
+// Behaviour that needs a real pointer: run under an X server (CI uses xvfb-run).
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/harness/TestHelpers.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "ui_toolkit/HoverEffect.h"
+#include "ui_toolkit/HyperlinkList.h"
+#include "ui_toolkit/IconButton.h"
+#include "ui_toolkit/PlatformOpen.h"
+
+namespace
+{
+// Without a window manager some of JUCE's window properties are refused; Xlib's default handler
+// would end the test process for that, so errors are ignored as a plug-in host would.
+int ignoreXError (void*, void*) { return 0; }
+
+void installNonFatalXErrorHandler()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+
+    if (lib == nullptr)
+        lib = dlopen ("libX11.so.6", RTLD_LAZY);
+
+    if (lib != nullptr)
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (lib, "XSetErrorHandler")))
+            setHandler (ignoreXError);
+}
+
+/** A window on the desktop that receives injected pointer events at window-local positions. */
+class PointerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "needs an X display";
+
+        installNonFatalXErrorHandler();
+        window.setBounds (100, 100, 400, 200);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        brelt::test::pumpMessages (50);
+        ASSERT_NE (window.getPeer(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (window.isOnDesktop())
+        {
+            moveTo ({ 390, 190 });
+            window.removeFromDesktop();
+        }
+    }
+
+    void send (juce::Point<float> local, juce::ModifierKeys mods)
+    {
+        juce::Desktop::setMousePosition ((window.getScreenPosition().toFloat() + local).roundToInt());
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation,
+                                            juce::Time::currentTimeMillis());
+        brelt::test::pumpMessages (10);
+    }
+
+    void moveTo (juce::Point<float> local) { send (local, {}); }
+    void press (juce::Point<float> local)  { send (local, juce::ModifierKeys::leftButtonModifier); }
+    void release (juce::Point<float> local) { send (local, {}); }
+
+    juce::Component window;
+};
+
+TEST_F (PointerTest, HoveringAChildDimsTheWholeComponent)
+{
+    tavrel::test::SolidComponent outside (juce::Colours::grey);
+    tavrel::test::SolidComponent component (juce::Colours::white);
+    tavrel::test::SolidComponent child (juce::Colours::red);
+    window.addAndMakeVisible (outside);
+    window.addAndMakeVisible (component);
+    component.addAndMakeVisible (child);
+    outside.setBounds (0, 0, 100, 100);
+    component.setBounds (200, 0, 100, 100);
+    child.setBounds (50, 50, 40, 40);
+    tavrel::addHoverAndDisableStateEffect (component, 0.7f);
+
+    moveTo ({ 10, 10 });
+    EXPECT_EQ (component.getComponentEffect(), nullptr);
+
+    moveTo ({ 210, 10 });
+    EXPECT_NE (component.getComponentEffect(), nullptr) << "over the component";
+
+    moveTo ({ 260, 60 });
+    EXPECT_NE (component.getComponentEffect(), nullptr) << "over its child";
+    EXPECT_TRUE (component.isMouseOver (true));
+
+    moveTo ({ 10, 10 });
+    EXPECT_EQ (component.getComponentEffect(), nullptr) << "left it";
+
+    // A disabled component keeps the effect whatever the mouse does.
+    component.setEnabled (false);
+    moveTo ({ 260, 60 });
+    moveTo ({ 10, 10 });
+    EXPECT_NE (component.getComponentEffect(), nullptr);
+    component.setEnabled (true);
+    EXPECT_EQ (component.getComponentEffect(), nullptr);
+}
+
+TEST_F (PointerTest, HyperlinkRowLightsUpAndOpensOnAClick)
+{
+    juce::StringArray opened;
+    auto previous = tavrel::setOpenLinkHandler ([&opened] (const juce::URL& url)
+    {
+        opened.add (url.toString (true));
+        return true;
+    });
+
+    tavrel::HyperlinkComponent row ("Manual", juce::URL ("https://example.org/manual"), "PDF", "1 MB");
+    window.addAndMakeVisible (row);
+    row.setBounds (0, 0, 300, 45);
+
+    const auto colour = [&row] { return row.getTitleLabel().findColour (juce::Label::textColourId); };
+
+    moveTo ({ 100, 20 });
+    EXPECT_EQ (colour(), juce::Colours::white);
+
+    press ({ 100, 20 });
+    release ({ 100, 20 });
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], "https://example.org/manual");
+
+    // Pressed on the row, dragged away and released elsewhere: nothing opens.
+    press ({ 100, 20 });
+    send ({ 100, 120 }, juce::ModifierKeys::leftButtonModifier);
+    release ({ 100, 120 });
+    EXPECT_EQ (opened.size(), 1);
+    EXPECT_EQ (colour(), juce::Colour (0xffadd8e6));
+
+    tavrel::setOpenLinkHandler (std::move (previous));
+}
+
+TEST_F (PointerTest, IconButtonShowsItsHoverImageUnderThePointer)
+{
+    constexpr auto normal = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20"><rect width="20" height="20" fill="#ff0000"/></svg>)svg";
+    constexpr auto hover = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20"><rect width="20" height="20" fill="#0000ff"/></svg>)svg";
+
+    tavrel::IconButton::Properties p ("icon", normal, hover);
+    p.onImageIsHoverImage = true;
+    tavrel::IconButton button (p);
+    window.addAndMakeVisible (button);
+    button.setBounds (0, 0, 26, 26);
+
+    moveTo ({ 200, 100 });
+    EXPECT_EQ (button.getCurrentImage(), button.getNormalImage());
+    EXPECT_EQ (button.getComponentEffect(), nullptr);
+
+    moveTo ({ 13, 13 });
+    EXPECT_EQ (button.getCurrentImage(), button.getOverImage());
+    EXPECT_NE (button.getCurrentImage(), button.getNormalImage());
+    EXPECT_NE (button.getComponentEffect(), nullptr) << "hovered icon buttons are dimmed";
+
+    moveTo ({ 200, 100 });
+    EXPECT_EQ (button.getCurrentImage(), button.getNormalImage());
+    EXPECT_EQ (button.getComponentEffect(), nullptr);
+}
+} // namespace

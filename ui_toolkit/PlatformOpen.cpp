@@ -1,0 +1,98 @@
+#include "ui_toolkit/PlatformOpen.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
+
+namespace tavrel
+{
+
+namespace
+{
+    OpenLinkHandler& currentHandler()
+    {
+        static OpenLinkHandler handler;
+        return handler;
+    }
+
+   #if JUCE_LINUX || JUCE_BSD
+    bool startXdgOpen (const juce::String& target)
+    {
+        // xdg-open would read a leading '-' as an option.
+        if (target.isEmpty() || target.startsWithChar ('-'))
+            return false;
+
+        // Everything the child needs is prepared before fork: only exec and _exit run after it.
+        const juce::String program ("xdg-open");
+        const char* const argv[] = { program.toRawUTF8(), target.toRawUTF8(), nullptr };
+
+        const auto child = fork();
+
+        if (child < 0)
+            return false;
+
+        if (child == 0)
+        {
+            // A grandchild does the work, so the host never keeps a zombie and never waits for it.
+            setsid();
+
+            if (fork() == 0)
+            {
+                execvp (argv[0], const_cast<char* const*> (argv));
+                _exit (127);
+            }
+
+            _exit (0);
+        }
+
+        int status = 0;
+        while (waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+        return true;
+    }
+   #endif
+} // namespace
+
+bool openLink (const juce::URL& url)
+{
+    if (auto& handler = currentHandler())
+        return handler (url);
+
+    return openLinkWithSystem (url);
+}
+
+OpenLinkHandler setOpenLinkHandler (OpenLinkHandler handler)
+{
+    auto previous = std::move (currentHandler());
+    currentHandler() = std::move (handler);
+    return previous;
+}
+
+bool openLinkWithSystem (const juce::URL& url)
+{
+    if (url.isLocalFile())
+    {
+        const auto file = url.getLocalFile();
+
+        if (! file.exists())
+            return false;
+
+       #if JUCE_LINUX || JUCE_BSD
+        return startXdgOpen (file.getFullPathName());
+       #else
+        return file.startAsProcess();
+       #endif
+    }
+
+    if (url.isEmpty())
+        return false;
+
+   #if JUCE_LINUX || JUCE_BSD
+    return startXdgOpen (url.toString (true));
+   #else
+    return url.launchInDefaultBrowser();
+   #endif
+}
+
+} // namespace tavrel
