@@ -142,7 +142,19 @@ int CResampleBase::reset()
 int CResampleBase::getHistoryFrames (float inRate, float outRate) const noexcept
 {
     const float factor = outRate / inRate;
-    return (int) std::max ((float) historyFrames, std::max (1.0f, 1.0f / factor) * (float) halfLength + 1.0f);
+    const int need = (int) std::max ((float) historyFrames, std::max (1.0f, 1.0f / factor) * (float) halfLength + 1.0f);
+
+    // The last output of a block may lie up to one output step (plus the fraction of a frame) past
+    // the point the count rule aims at, and its right wing must still find real samples there, or
+    // the output would depend on where the stream was split. With a whole number of input frames per
+    // output the positions are whole frames, which saves two frames. This only adds history where the
+    // rule above leaves too little (not at 44100 Hz to 11025 Hz; 33 instead of 31 at 48000 Hz).
+    const float dt = 1.0f / factor;
+    const int step = (int) (std::min (256.0f, factor * 256.0f) * 128.0f + 0.5f);
+    const int rightTaps = (tableLength * 128 - 128 + step - 1) / step;
+    const int lookAhead = dt == std::floor (dt) ? rightTaps + (int) dt - 1
+                                                : rightTaps + (int) std::ceil (dt) + 1;
+    return std::max (need, lookAhead);
 }
 
 float CResampleBase::sinc (float x) const noexcept

@@ -10,8 +10,8 @@
     Samples are interleaved: numChannels channels, numFrames frames. The float kind
     (CResampleFloat, type 0) reads and writes float; the 16-bit kind (CResampleInt, type 1) reads and
     writes int16_t. The first output of a stream is centred on its first input sample; the first
-    block of a stream must hold at least the filter's history (29 frames for 44.1 kHz to 11025 Hz
-    with filter length 6) for the output not to depend on how the stream is split.
+    block of a stream must hold at least getHistoryFrames frames (29 for 44100 Hz to 11025 Hz with
+    filter length 6) for the output not to depend on how the stream is split.
 
     create, make and destroy allocate and free; processBlock, reset, setInput and getOutputLength
     allocate nothing and may run on the audio thread. One thread at a time per object.
@@ -53,7 +53,8 @@ public:
     virtual int init() = 0;
     virtual void release() = 0;
 
-    /** The history in frames that a block at this conversion needs (29 for 44.1 kHz to 11025 Hz). */
+    /** The history in frames that a block at this conversion needs (29 for 44100 Hz to 11025 Hz, 33
+        for 48000 Hz); the first block of a stream must be at least this long. */
     int getHistoryFrames (float inRate, float outRate) const noexcept;
 
     static void* operator new (std::size_t size);
