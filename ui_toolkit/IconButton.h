@@ -7,7 +7,8 @@ namespace tavrel
 
 /** A juce::DrawableButton whose images are built from compiled-in SVG texts, recoloured from the
     look-and-feel, optionally shadowed, placed by a justification and scaled. It turns 70 % opaque
-    while hovered or disabled (addHoverAndDisableStateEffect).
+    while hovered or disabled (addHoverAndDisableStateEffect). Note that juce::DrawableButton itself
+    draws a disabled button's normal image at 40 % opacity, so a disabled icon ends up at 28 %.
 
     The images are built when the button first gets a parent and rebuilt on every later change of
     parent or look-and-feel, so a colour set afterwards shows at the next such event. An SVG text

@@ -1,27 +1,29 @@
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
 
+#include <cstring>
+
 #include "BreltResources.h"
 
 namespace tavrel
 {
 
-namespace
-{
-    juce::Typeface::Ptr createEmbeddedTypeface (const char* data, int size)
-    {
-        if (data == nullptr || size <= 0)
-            return {};
-
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-    }
-} // namespace
-
 RobotoTypefaceLookAndFeel::RobotoTypefaceLookAndFeel()
-    : thin    (createEmbeddedTypeface (BreltResources::RobotoThin_ttf,    BreltResources::RobotoThin_ttfSize)),
-      light   (createEmbeddedTypeface (BreltResources::RobotoLight_ttf,   BreltResources::RobotoLight_ttfSize)),
-      regular (createEmbeddedTypeface (BreltResources::RobotoRegular_ttf, BreltResources::RobotoRegular_ttfSize)),
-      medium  (createEmbeddedTypeface (BreltResources::RobotoMedium_ttf,  BreltResources::RobotoMedium_ttfSize)),
-      bold    (createEmbeddedTypeface (BreltResources::RobotoBold_ttf,    BreltResources::RobotoBold_ttfSize))
+    : RobotoTypefaceLookAndFeel (loadTypeface (BreltResources::RobotoThin_ttf,    (size_t) BreltResources::RobotoThin_ttfSize),
+                                 loadTypeface (BreltResources::RobotoLight_ttf,   (size_t) BreltResources::RobotoLight_ttfSize),
+                                 loadTypeface (BreltResources::RobotoRegular_ttf, (size_t) BreltResources::RobotoRegular_ttfSize),
+                                 loadTypeface (BreltResources::RobotoMedium_ttf,  (size_t) BreltResources::RobotoMedium_ttfSize),
+                                 loadTypeface (BreltResources::RobotoBold_ttf,    (size_t) BreltResources::RobotoBold_ttfSize))
+{
+}
+
+RobotoTypefaceLookAndFeel::RobotoTypefaceLookAndFeel (juce::Typeface::Ptr thinFace, juce::Typeface::Ptr lightFace,
+                                                      juce::Typeface::Ptr regularFace, juce::Typeface::Ptr mediumFace,
+                                                      juce::Typeface::Ptr boldFace)
+    : thin (std::move (thinFace)),
+      light (std::move (lightFace)),
+      regular (std::move (regularFace)),
+      medium (std::move (mediumFace)),
+      bold (std::move (boldFace))
 {
     setDefaultSansSerifTypefaceName ("Roboto");
 }
@@ -53,6 +55,30 @@ juce::Typeface::Ptr RobotoTypefaceLookAndFeel::getTypefaceForFont (const juce::F
 
     if (face == nullptr)
         return juce::LookAndFeel::getTypefaceForFont (font);
+
+    return face;
+}
+
+juce::Typeface::Ptr RobotoTypefaceLookAndFeel::loadTypeface (const void* data, size_t size)
+{
+    // JUCE hands the data to FreeType without checking that a face came out, and crashes on data
+    // that is not a font, so only data that starts like a TrueType or OpenType file goes through.
+    constexpr size_t sfntHeaderSize = 12;
+
+    if (data == nullptr || size < sfntHeaderSize)
+        return {};
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    const auto startsWith = [bytes] (const char* tag) { return std::memcmp (bytes, tag, 4) == 0; };
+
+    if (! (startsWith ("\x00\x01\x00\x00") || startsWith ("true") || startsWith ("OTTO")))
+        return {};
+
+    auto face = juce::Typeface::createSystemTypefaceFor (data, size);
+
+    // A face FreeType could not read has no name and no glyphs: text in it would be invisible.
+    if (face == nullptr || face->getName().isEmpty())
+        return {};
 
     return face;
 }

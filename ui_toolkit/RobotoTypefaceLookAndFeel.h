@@ -29,10 +29,19 @@ public:
     ~RobotoTypefaceLookAndFeel() override;
 
     /** Returns one of the embedded faces for "Roboto" and the default sans-serif name; otherwise the
-        base class's answer. Never null for our names: a face that failed to load falls back to the
-        base class.
+        base class's answer. A face that failed to load falls back to the base class too.
     */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    /** A typeface made from TrueType or OpenType data in memory (the data is copied), or null when
+        the data does not start like such a file or holds no usable face. */
+    static juce::Typeface::Ptr loadTypeface (const void* data, size_t size);
+
+protected:
+    /** Serves the given faces instead of the embedded ones. A null face is never dereferenced: its
+        weight is resolved by the base class. */
+    RobotoTypefaceLookAndFeel (juce::Typeface::Ptr thin, juce::Typeface::Ptr light, juce::Typeface::Ptr regular,
+                               juce::Typeface::Ptr medium, juce::Typeface::Ptr bold);
 
 private:
     juce::Typeface::Ptr thin;

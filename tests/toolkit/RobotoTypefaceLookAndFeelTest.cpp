@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BreltResources.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 
 namespace
@@ -117,4 +118,47 @@ TEST (RobotoTypefaceLookAndFeel, DefaultFontResolvesToRobotoRegularOnceDefault)
     EXPECT_EQ (differing, 0);
 }
 
+} // namespace
+
+namespace
+{
+/** Serves only a Bold face: every other weight is missing. */
+struct BoldOnlyLookAndFeel : public tavrel::RobotoTypefaceLookAndFeel
+{
+    explicit BoldOnlyLookAndFeel (juce::Typeface::Ptr boldFace)
+        : tavrel::RobotoTypefaceLookAndFeel (nullptr, nullptr, nullptr, nullptr, boldFace)
+    {
+    }
+};
+
+TEST (RobotoTypefaceLookAndFeel, MissingFacesFallBackToTheBaseClass)
+{
+    tavrel::RobotoTypefaceLookAndFeel full;
+    const auto bold = full.getTypefaceForFont (juce::Font ("Roboto", "Bold", 19.0f));
+
+    BoldOnlyLookAndFeel lf (bold);
+    EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Roboto", "bold", 19.0f)), bold);
+
+    for (auto* style : { "Thin", "Light", "Regular", "Medium", "" })
+    {
+        const auto face = lf.getTypefaceForFont (juce::Font ("Roboto", style, 19.0f));
+        EXPECT_NE (face, nullptr) << style;
+        EXPECT_NE (face, bold) << style;
+    }
+
+    juce::Typeface::clearTypefaceCache();
+}
+
+TEST (RobotoTypefaceLookAndFeel, LoadTypefaceRejectsDataWithoutAFace)
+{
+    const char garbage[] = "this is not a TrueType file at all";
+    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (garbage, sizeof (garbage)), nullptr);
+    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (nullptr, 100), nullptr);
+    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (garbage, 0), nullptr);
+
+    const auto face = tavrel::RobotoTypefaceLookAndFeel::loadTypeface (BreltResources::RobotoMedium_ttf,
+                                                                       (size_t) BreltResources::RobotoMedium_ttfSize);
+    ASSERT_NE (face, nullptr);
+    EXPECT_EQ (face->getStyle(), "Medium");
+}
 } // namespace
