@@ -126,6 +126,11 @@ int Resample::process (const Vector<float>& in, Vector<float>& out)
     return CResampleBase::process (resampler, in.data, out.data, inputSampleRate, outputSampleRate, 1, in.size);
 }
 
+int Resample::getHistoryFrames() const
+{
+    return resampler->getHistoryFrames (inputSampleRate, outputSampleRate);
+}
+
 //==============================================================================
 PitchExtraction::PitchExtraction()
 {
@@ -205,7 +210,8 @@ ChromaAccumulator::ChromaAccumulator (float inputSampleRate, int maxFrames)
       silenceThreshold (std::pow (2.0f, -15.0f)),
       resample (inputSampleRate, PipelineConstants::analysisSampleRate, maxFrames),
       resampledBlock (resample.getMaximumNumberOfOutputFrames()),
-      tuningEstimation (PipelineConstants::minFrequency(), PipelineConstants::binsPerSemitone, PipelineConstants::numPitchBins)
+      tuningEstimation (PipelineConstants::minFrequency(), PipelineConstants::binsPerSemitone, PipelineConstants::numPitchBins),
+      primingBuffer (std::min (resample.getHistoryFrames(), maxFrames))
 {
     tvlfSetCpuLevel (-1);
     pitchExtraction.getBinFrequencies (binFrequencies);
@@ -214,7 +220,34 @@ ChromaAccumulator::ChromaAccumulator (float inputSampleRate, int maxFrames)
 
 bool ChromaAccumulator::process (const Vector<float>::Section& monoBlock)
 {
-    // An empty block must not reach the resampler: its first call sets up the stream's history.
+    // The resampler's first call sets up the stream's history from that block alone: an empty or
+    // short first block would lose look-ahead and make the result depend on the host's block
+    // sizes. So the first samples are gathered until they fill that history.
+    if (primed)
+        return analyseBlock (monoBlock);
+
+    const int take = std::min (monoBlock.size, primingBuffer.size - numPrimingSamples);
+
+    if (take > 0)
+    {
+        eops::copy (primingBuffer.data + numPrimingSamples, monoBlock.data, take);
+        numPrimingSamples += take;
+    }
+
+    if (numPrimingSamples < primingBuffer.size)
+        return true;
+
+    primed = true;
+    const bool flushed = analyseBlock (Vector<float>::Section (primingBuffer.data, numPrimingSamples));
+
+    if (take >= monoBlock.size)
+        return flushed;
+
+    return analyseBlock (Vector<float>::Section (monoBlock.data + take, monoBlock.size - take));
+}
+
+bool ChromaAccumulator::analyseBlock (const Vector<float>::Section& monoBlock)
+{
     if (monoBlock.size <= 0)
         return true;
 

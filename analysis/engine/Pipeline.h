@@ -72,6 +72,10 @@ public:
     /** Converts in (at most the maximum frame count) into out; returns the samples written. */
     int process (const Vector<float>& in, Vector<float>& out);
 
+    /** The frames the stream's first block must hold for the output not to depend on how the
+        stream is split into blocks. */
+    int getHistoryFrames() const;
+
 private:
     float inputSampleRate;
     float outputSampleRate;
@@ -130,7 +134,9 @@ public:
     ChromaAccumulator& operator= (const ChromaAccumulator&) = delete;
 
     /** Analyses one mono block (at most the maximum frame count); returns the frame buffer's
-        flush result. Allocates nothing.
+        flush result. The stream's first samples are held back until there are enough to set up the
+        resampler's history, so the analysis never depends on how the stream is split into blocks.
+        Allocates nothing.
     */
     bool process (const Vector<float>::Section& monoBlock);
 
@@ -151,6 +157,8 @@ public:
     void analyseFrame (const Vector<float>& frameToAnalyse);
 
 private:
+    bool analyseBlock (const Vector<float>::Section& monoBlock);
+
     int maximumNumberOfInputFrames;
     PitchExtraction pitchExtraction;
     Vector<float> binFrequencies;
@@ -166,4 +174,7 @@ private:
     TuningFrequencyEstimation tuningEstimation;
     int numAnalysedFrames = 0;
     int numFramesSeen = 0;
+    Vector<float> primingBuffer;
+    int numPrimingSamples = 0;
+    bool primed = false;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -76,6 +77,10 @@ namespace
                    + std::to_string (reader->sampleRate) + " Hz, " + std::to_string (numChannels) + " channels)";
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        std::vector<float*> channels ((size_t) numChannels);
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[(size_t) c] = buffer.getWritePointer (c);
 
         for (juce::int64 position = 0; position < numSamples; position += blockSize)
         {
@@ -84,7 +89,7 @@ namespace
             if (! reader->read (&buffer, 0, n, position, true, true))
                 return "read error at sample " + std::to_string (position);
 
-            engine->process (buffer.getArrayOfWritePointers(), n);
+            engine->process (channels.data(), n);
         }
 
         pROSiLResultIf holder;

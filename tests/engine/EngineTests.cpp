@@ -1,3 +1,4 @@
+#include "analysis/dsp/Dispatch.h"
 #include "analysis/engine/pROSiL.h"
 #include "EngineTestSignals.h"
 
@@ -228,6 +229,42 @@ TEST (EngineAnalysis, BlockSizeDoesNotChangeTheResult)
     {
         SCOPED_TRACE (blockSize);
         expectSameOutcome (analyse (audio, 44100.0f, blockSize), reference);
+    }
+
+    // Hosts also send empty and tiny blocks, the first ones included.
+    auto engine = makeEngine (44100.0f, 2);
+    auto channels = audio;
+    const int pattern[] = { 0, 1, 7, 0, 13, 2, 1, 300, 16384, 5, 64, 3000 };
+    int position = 0;
+
+    for (int i = 0; position < (int) channels[0].size(); ++i)
+    {
+        const int n = std::min (pattern[i % 12], (int) channels[0].size() - position);
+        float* pointers[] = { channels[0].data() + position, channels[1].data() + position };
+        EXPECT_EQ (engine->process (pointers, n), 0);
+        position += n;
+    }
+
+    expectSameOutcome (query (*engine, 1), reference);
+}
+
+// Levels may break exact ties between bins differently, so they agree closely, not bit for bit.
+TEST (EngineAnalysis, ProcessorLevelsAgree)
+{
+    const auto audio = stereo (makeChord (aMinorTriad(), 44100.0, seconds, 0.2f, 6));
+    Outcome plain;
+    {
+        TvlfScopedCpuLevel level (0);
+        plain = analyse (audio, 44100.0f, 4096);
+    }
+
+    const auto best = analyse (audio, 44100.0f, 4096);
+    EXPECT_NEAR (plain.tuning, best.tuning, 0.01f);
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (plain.keys[i].key, best.keys[i].key);
+        EXPECT_NEAR (plain.keys[i].score, best.keys[i].score, 1.0e-3f);
     }
 }
 
