@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "plugin/processor/AnalysedFileInfo.h"
+#include "plugin/processor/AnalysisResult.h"
+#include "plugin/processor/Prosil.h"
+
+/**
+    The thread that analyses one audio file for the file controller.
+
+    It decodes the file through the first registered format that can read it, in blocks of 1024
+    samples, and runs every block through a private AnalysisProcessor in non-real-time mode. After
+    each block it writes the progress, 1 - remaining samples / file length: the last block reaches
+    past the end of the file, so a finished analysis ends a little above 1 (1.024 for 10,000
+    samples). A file with no samples reads nothing and ends at exactly 1.
+
+    What the thread writes into the controller's AnalysedFileInfo: sampleRate, numChannels and
+    bitsPerSample once the file is open (never for a file that no format can read) and progress;
+    nothing else. The result is default until the whole file has been analysed; a thread that is
+    asked to exit abandons it.
+
+    Threads: construct, start, query and delete on the message thread; run on its own thread.
+    getResult may be read only once the thread has ended. The file info and the format manager
+    must outlive the thread (the destructor stops it).
+*/
+class OfflineProcessing : public juce::Thread
+{
+public:
+    static constexpr int blockSize = 1024;
+
+    /** How long the destructor waits before it says so in the log; it then keeps waiting rather
+        than kill a thread that may hold the engine or the heap. */
+    static constexpr int stopTimeoutMilliseconds = 10000;
+
+    OfflineProcessing (const juce::File& fileToAnalyse,
+                       AnalysedFileInfo& fileInfoToWrite,
+                       juce::AudioFormatManager& formatsToUse,
+                       EngineFactory engineFactory = {});
+
+    /** Asks the thread to exit and waits until it has. */
+    ~OfflineProcessing() override;
+
+    void run() override;
+
+    /** The analysis result; default unless the thread ran to the end of the file. Read it only
+        after the thread has ended. */
+    const AnalysisResult& getResult() const noexcept        { return result; }
+
+    /** Asks the thread to exit and waits for it, however long it takes: a thread is never killed. */
+    void stopAndWait();
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> createReader() const;
+
+    const juce::File file;
+    AnalysisResult result;
+    AnalysedFileInfo& fileInfo;
+    juce::AudioFormatManager& formatManager;
+    const EngineFactory factory;
+
+    JUCE_DECLARE_NON_COPYABLE (OfflineProcessing)
+};

@@ -1,0 +1,302 @@
+// The analysis thread on its own, with a stand-in engine that records what reaches it.
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/OfflineProcessing.h"
+#include "tests/harness/TestHelpers.h"
+#include "tests/processor/offline/AudioFileWriter.h"
+
+namespace
+{
+using brelt::test::TemporaryFolder;
+using brelt::test::writeAudioFile;
+
+/** What the stand-in engines saw. Written by the analysis thread, read by the test once the thread
+    has ended. */
+struct EngineLog
+{
+    std::atomic<int> creates { 0 };
+    std::atomic<int> numChannels { 0 };
+    std::atomic<float> sampleRate { 0.0f };
+    std::atomic<juce::int64> framesProcessed { 0 };
+    std::atomic<int> queries { 0 };             // getResult calls, both templates
+    std::atomic<int> templatesQueried { 0 };    // template indexes in call order, as decimal digits
+    std::atomic<bool> slow { false };           // sleep in every process call
+
+    static EngineLog& get()
+    {
+        static EngineLog log;
+        return log;
+    }
+
+    void clear()
+    {
+        creates = 0;
+        numChannels = 0;
+        sampleRate = 0.0f;
+        framesProcessed = 0;
+        queries = 0;
+        templatesQueried = 0;
+        slow = false;
+    }
+};
+
+/** Answers query n (counting both templates) with tuning 440 + n and C major best. */
+class StandInEngine final : public pROSiLIf
+{
+public:
+    int getMaximumNumberOfInputFrames() override    { return 16384; }
+
+    int process (float**, int numFrames) override
+    {
+        auto& log = EngineLog::get();
+        log.framesProcessed += numFrames;
+
+        if (log.slow)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        return success;
+    }
+
+    pROSiLResultIf& getResult (pROSiLResultIf& result, int templateIndex, int* status) override
+    {
+        auto& log = EngineLog::get();
+        const auto callIndex = log.queries++;
+        log.templatesQueried = log.templatesQueried * 10 + templateIndex;
+
+        auto* keys = new KeyResult();
+        keys->tuningFrequency = 440.0f + (float) callIndex;
+        keys->keys.push_back (std::make_unique<KeyCandidate> (std::make_unique<KeyId> (0, 0), 0.6f));
+        keys->keys.push_back (std::make_unique<KeyCandidate> (std::make_unique<KeyId> (9, 1), 0.3f));
+        result.setResult (keys);
+
+        if (status != nullptr)
+            *status = success;
+
+        return result;
+    }
+
+    void reset() override {}
+};
+
+int createStandIn (pROSiLIf*& instance, float sampleRate, int numChannels)
+{
+    auto& log = EngineLog::get();
+    ++log.creates;
+    log.sampleRate = sampleRate;
+    log.numChannels = numChannels;
+    instance = new StandInEngine();
+    return pROSiLIf::success;
+}
+
+void destroyStandIn (pROSiLIf*& instance)
+{
+    delete instance;
+    instance = nullptr;
+}
+
+EngineFactory standInFactory()
+{
+    EngineFactory factory;
+    factory.create = &createStandIn;
+    factory.destroy = &destroyStandIn;
+    return factory;
+}
+
+class OfflineProcessingTest : public ::testing::Test
+{
+protected:
+    OfflineProcessingTest()
+    {
+        formats.registerBasicFormats();
+        EngineLog::get().clear();
+    }
+
+    /** Runs a job on the file to its end; returns its result. */
+    AnalysisResult analyse (const juce::File& file)
+    {
+        OfflineProcessing job (file, info, formats, standInFactory());
+        job.startThread();
+        EXPECT_TRUE (job.waitForThreadToExit (60000));
+        return job.getResult();
+    }
+
+    juce::File writeSine (const juce::String& name, double rate, int channels, int bits, juce::int64 frames)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (writeAudioFile (file, rate, channels, bits, frames, brelt::test::sine440 (rate)));
+        return file;
+    }
+
+    TemporaryFolder folder;
+    juce::AudioFormatManager formats;
+    AnalysedFileInfo info;
+};
+
+TEST_F (OfflineProcessingTest, ReadsWholeBlocksPastTheEndAndEndsProgressAboveOne)
+{
+    struct Case
+    {
+        juce::int64 length;
+        int blocks;
+        float progress;
+    };
+
+    const Case cases[] { { 10000, 10, 1.024f }, { 2048, 3, 1.5f }, { 1024, 2, 2.0f } };
+
+    for (const auto* extension : { ".wav", ".aif", ".flac", ".ogg" })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (extension) + " with " + juce::String (c.length) + " samples");
+            EngineLog::get().clear();
+
+            const auto file = writeSine ("song" + juce::String (extension), 44100.0, 2, 16, c.length);
+            const auto result = analyse (file);
+
+            EXPECT_EQ (EngineLog::get().framesProcessed.load(), (juce::int64) c.blocks * OfflineProcessing::blockSize);
+            EXPECT_FLOAT_EQ (info.progress.load(), c.progress);
+            EXPECT_EQ (info.sampleRate.load(), 44100.0f);
+            EXPECT_EQ (info.numChannels.load(), 2);
+            EXPECT_EQ (result, AnalysisResult());
+        }
+    }
+}
+
+TEST_F (OfflineProcessingTest, FileWithoutSamplesReadsNothingAndEndsAtOne)
+{
+    const auto file = writeSine ("empty.wav", 48000.0, 1, 24, 0);
+    const auto result = analyse (file);
+
+    EXPECT_EQ (EngineLog::get().framesProcessed.load(), 0);
+    EXPECT_EQ (info.progress.load(), 1.0f);
+    EXPECT_EQ (info.sampleRate.load(), 48000.0f);
+    EXPECT_EQ (info.numChannels.load(), 1);
+    EXPECT_EQ (info.bitsPerSample.load(), 24);
+    EXPECT_EQ (result, AnalysisResult());
+}
+
+TEST_F (OfflineProcessingTest, QueriesEveryFourSecondsAndKeepsTheLastQuery)
+{
+    // 10 s: queries after just over 4 and just over 8 seconds, each template 1 then template 0;
+    // the last two seconds reach the engine but no query.
+    const auto tenSeconds = writeSine ("ten.wav", 44100.0, 2, 16, 441000);
+    const auto result = analyse (tenSeconds);
+
+    EXPECT_EQ (EngineLog::get().queries.load(), 4);
+    EXPECT_EQ (EngineLog::get().templatesQueried.load(), 1010);
+    EXPECT_EQ (result.tuningFrequency, 442.0f);
+    EXPECT_EQ (result.fullProfileKeys[0].key, tavrel::MusicTheory::parseKeyText ("C:maj"));
+    EXPECT_EQ (result.fullProfileKeys[1].key, tavrel::MusicTheory::parseKeyText ("A:min"));
+    EXPECT_FLOAT_EQ (result.fullProfileKeys[0].score, 0.6f);
+
+    EngineLog::get().clear();
+    const auto short39 = writeSine ("short.wav", 44100.0, 2, 16, 171990);
+
+    EXPECT_EQ (analyse (short39), AnalysisResult());
+    EXPECT_EQ (EngineLog::get().queries.load(), 0);
+}
+
+TEST_F (OfflineProcessingTest, EngineIsMadeForTheFileRateAndAtMostTwoChannels)
+{
+    struct Case
+    {
+        int fileChannels;
+        int engineChannels;
+    };
+
+    for (const auto c : { Case { 1, 1 }, Case { 2, 2 }, Case { 6, 2 } })
+    {
+        SCOPED_TRACE (juce::String (c.fileChannels) + " channels");
+        EngineLog::get().clear();
+
+        const auto file = writeSine ("channels" + juce::String (c.fileChannels) + ".wav", 22050.0, c.fileChannels, 16, 5000);
+        analyse (file);
+
+        EXPECT_EQ (EngineLog::get().creates.load(), 1);
+        EXPECT_EQ (EngineLog::get().numChannels.load(), c.engineChannels);
+        EXPECT_EQ (EngineLog::get().sampleRate.load(), 22050.0f);
+        EXPECT_EQ (info.numChannels.load(), c.fileChannels);
+        EXPECT_FLOAT_EQ (info.progress.load(), 1.0f + (5120.0f - 5000.0f) / 5000.0f);
+    }
+}
+
+TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
+{
+    const auto wav = writeSine ("good.wav", 44100.0, 2, 16, 44100);
+    const auto bytes = [&wav]
+    {
+        juce::MemoryBlock block;
+        wav.loadFileAsData (block);
+        return block;
+    }();
+
+    const auto empty = folder.getChildFile ("empty.wav");
+    empty.create();
+
+    const auto truncated = folder.getChildFile ("truncated.wav");
+    truncated.replaceWithData (bytes.getData(), 20);
+
+    const auto text = folder.getChildFile ("text.wav");
+    text.replaceWithText ("This is not audio at all.\n");
+
+    juce::Random random (7);
+    juce::MemoryBlock noise (4096);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+
+    const auto corruptFlac = folder.getChildFile ("corrupt.flac");
+    corruptFlac.replaceWithData (noise.getData(), noise.getSize());
+
+    const auto corruptOgg = folder.getChildFile ("corrupt.ogg");
+    corruptOgg.replaceWithData (noise.getData(), noise.getSize());
+
+    const auto unknown = folder.getChildFile ("song.xyz");
+    unknown.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto missing = folder.getChildFile ("missing.wav");
+
+    for (const auto& file : { empty, truncated, text, corruptFlac, corruptOgg, unknown, missing })
+    {
+        SCOPED_TRACE (file.getFileName());
+        EngineLog::get().clear();
+
+        info.progress = 0.5f;
+        info.sampleRate = 1234.0f;
+        info.numChannels = 3;
+        info.bitsPerSample = 5;
+
+        EXPECT_EQ (analyse (file), AnalysisResult());
+        EXPECT_EQ (EngineLog::get().creates.load(), 0);
+        EXPECT_EQ (info.progress.load(), 0.5f);
+        EXPECT_EQ (info.sampleRate.load(), 1234.0f);
+        EXPECT_EQ (info.numChannels.load(), 3);
+        EXPECT_EQ (info.bitsPerSample.load(), 5);
+    }
+}
+
+TEST_F (OfflineProcessingTest, StoppedThreadAbandonsItsResultPromptly)
+{
+    EngineLog::get().slow = true;
+    const auto file = writeSine ("long.wav", 44100.0, 2, 16, 60 * 44100);
+
+    auto job = std::make_unique<OfflineProcessing> (file, info, formats, standInFactory());
+    job->startThread();
+
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([this] { return info.progress.load() > 0.0f; }, 10000));
+
+    job->stopAndWait();
+
+    EXPECT_FALSE (job->isThreadRunning());
+    EXPECT_LT (info.progress.load(), 1.0f);
+    EXPECT_EQ (job->getResult(), AnalysisResult());
+
+    const auto progressWhenStopped = info.progress.load();
+    job.reset();
+    EXPECT_EQ (info.progress.load(), progressWhenStopped);
+}
+} // namespace
