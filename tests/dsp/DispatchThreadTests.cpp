@@ -1,0 +1,90 @@
+#include "analysis/dsp/Dispatch.h"
+#include "analysis/dsp/Fft.h"
+#include "analysis/dsp/Resampler.h"
+#include "analysis/dsp/Vector.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+// Every DSP and engine constructor selects the level again, so engines built on different threads
+// fill the table at the same time as others run operations through it.
+TEST (DispatchThreads, SelectingFromManyThreadsWhileOthersComputeIsSafe)
+{
+    const int numThreads = 8;
+    std::atomic<int> failures { 0 };
+    std::atomic<bool> go { false };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        threads.emplace_back ([t, &failures, &go]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+
+            Vector<float> a (257), b (257);
+
+            for (int i = 0; i < 257; ++i)
+            {
+                a[i] = (float) (i % 7) - 3.0f;
+                b[i] = 0.5f;
+            }
+
+            for (int round = 0; round < 400; ++round)
+            {
+                // Half the threads also switch levels, as a test selecting a cap would.
+                tvlfSetCpuLevel ((t % 2 == 0) ? -1 : (round % 2 == 0 ? 0 : 6));
+
+                Vector<float> sum (a);
+                vecAdd (sum.data, b.data, sum.size);
+                vecMulConst (sum.data, 2.0f, sum.size);
+
+                for (int i = 0; i < 257; ++i)
+                    if (sum[i] != (a[i] + 0.5f) * 2.0f)
+                        failures.fetch_add (1);
+
+                CtvlfFFT_If* fft = nullptr;
+
+                if (fftCreate (fft, 64, 1, tvlfWindowHann) != 0 || fft == nullptr)
+                {
+                    failures.fetch_add (1);
+                    continue;
+                }
+
+                std::vector<float> block (64, 1.0f), spectrum (64);
+                fft->forward (spectrum.data(), block.data());
+
+                if (std::abs (spectrum[0] - 32.0f) > 1.0f)
+                    failures.fetch_add (1);
+
+                // Freed whatever level the table has moved to meanwhile.
+                if (fftDestroy (fft) != 0 || fft != nullptr)
+                    failures.fetch_add (1);
+
+                CResampleBase* resampler = nullptr;
+
+                if (round % 50 == 0)
+                {
+                    if (CResampleBase::create (resampler, 6, 256, 1, 0, true) != 0)
+                        failures.fetch_add (1);
+
+                    CResampleBase::destroy (resampler);
+                }
+            }
+        });
+    }
+
+    go.store (true);
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (failures.load(), 0);
+
+    tvlfSetCpuLevel (-1);
+    EXPECT_EQ (tvlfGetCpuLevel(), tvlfGetBestCpuLevel());
+}
