@@ -50,9 +50,18 @@ Settings::~Settings()
 
 juce::File Settings::getFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-               .getChildFile ("tavrel")
-               .getChildFile ("BRELT");
+    auto applicationData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE reads this folder from ~/.config/user-dirs.dirs only; the XDG base-directory rule puts
+    // it in $XDG_CONFIG_HOME when that holds an absolute path.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (juce::File::isAbsolutePath (configHome))
+        applicationData = juce::File (configHome);
+   #endif
+
+    return applicationData.getChildFile ("tavrel").getChildFile ("BRELT");
 }
 
 juce::PropertiesFile& Settings::getProperties()

@@ -4,7 +4,8 @@
 
 /**
     The plug-in's own options, kept in "BRELT.settings" under "tavrel/BRELT" in the user's
-    application-data folder (on Linux $XDG_CONFIG_HOME, else ~/.config); the host stores none.
+    application-data folder (on Linux $XDG_CONFIG_HOME when set, else JUCE's folder, normally
+    ~/.config); the host stores none.
 
     All Settings objects of one process share one open settings file, so a change made through one
     plug-in instance is neither hidden from nor overwritten by another instance's save. The file is
@@ -59,7 +60,7 @@ public:
     /** The settings file that this process reads and writes. */
     juce::File getFile();
 
-    /** The folder that holds the settings file: <application data>/tavrel/BRELT. */
+    /** The folder that holds the settings file: <application data>/tavrel/BRELT. Any thread. */
     static juce::File getFolder();
 
     class SharedFile;

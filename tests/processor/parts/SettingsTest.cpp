@@ -1,0 +1,172 @@
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/Settings.h"
+#include "tests/harness/TestHelpers.h"
+
+namespace
+{
+/** Points the application-data folder at a fresh folder for one test. */
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previous = ::getenv ("XDG_CONFIG_HOME");
+        configHome = brelt::test::makeFreshConfigHome();
+        ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
+        brelt::test::removeConfigHome (configHome);
+    }
+
+    juce::File settingsFile() const
+    {
+        return juce::File (configHome).getChildFile ("tavrel/BRELT/BRELT.settings");
+    }
+
+    struct CountingListener : Settings::Listener
+    {
+        void settingsChanged() override    { order.push_back (id); }
+        int id = 0;
+        std::vector<int>& order;
+        CountingListener (int i, std::vector<int>& o) : id (i), order (o) {}
+    };
+
+    std::string previous;
+    std::string configHome;
+};
+} // namespace
+
+TEST_F (SettingsTest, AFreshFolderGivesTheDefaultsAndNothingIsWritten)
+{
+    {
+        Settings settings;
+        EXPECT_EQ (settings.getZoomFactor(), 1.0f);
+        EXPECT_TRUE (settings.getMatchTuningFrequency());
+        EXPECT_EQ (settings.getRecentDirectory(), juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+        EXPECT_EQ (settings.getFile(), settingsFile());
+    }
+
+    EXPECT_FALSE (settingsFile().exists());
+}
+
+TEST_F (SettingsTest, ValuesSurviveCloseAndReopenAndAreWrittenOnDestruction)
+{
+    const auto folder = juce::File (configHome).getChildFile ("music");
+
+    {
+        Settings settings;
+        settings.setZoomFactor (1.25f);
+        settings.setMatchTuningFrequency (false);
+        settings.setRecentDirectory (folder.getFullPathName());
+        EXPECT_FALSE (settingsFile().exists()); // written 3 s later, or when the settings go
+    }
+
+    ASSERT_TRUE (settingsFile().exists());
+    juce::MemoryBlock header;
+    settingsFile().loadFileAsData (header);
+    ASSERT_GE (header.getSize(), 4u);
+    EXPECT_EQ (std::string (static_cast<const char*> (header.getData()), 4), "CPRP"); // compressed binary
+
+    Settings reopened;
+    EXPECT_EQ (reopened.getZoomFactor(), 1.25f);
+    EXPECT_FALSE (reopened.getMatchTuningFrequency());
+    EXPECT_EQ (reopened.getRecentDirectory(), folder);
+}
+
+TEST_F (SettingsTest, AChangeIsWrittenThreeSecondsLater)
+{
+    Settings settings;
+    settings.setZoomFactor (0.75f);
+    brelt::test::pumpMessages (1500);
+    EXPECT_FALSE (settingsFile().exists());
+    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([this] { return settingsFile().exists(); }, 3000));
+}
+
+TEST_F (SettingsTest, ACorruptFileGivesTheDefaults)
+{
+    std::mt19937 random (1234);
+    juce::MemoryBlock noise (4096);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) (random() & 0xff);
+
+    juce::MemoryBlock truncated ("CPRP\x1f\x8b\x08\x00", 8);
+
+    for (const auto* contents : { &noise, &truncated })
+    {
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (contents->getData(), contents->getSize()));
+
+        Settings settings;
+        EXPECT_EQ (settings.getZoomFactor(), 1.0f);
+        EXPECT_TRUE (settings.getMatchTuningFrequency());
+        EXPECT_EQ (settings.getRecentDirectory(), juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    }
+}
+
+TEST_F (SettingsTest, TheStoredZoomIsClampedToAUsableRange)
+{
+    struct Case { double stored; float expected; };
+    const Case cases[] = { { 0.1, 0.5f }, { 3.0, 1.5f }, { 0.8, 0.8f },
+                           { std::numeric_limits<double>::quiet_NaN(), 1.0f },
+                           { std::numeric_limits<double>::infinity(), 1.0f } };
+
+    Settings settings;
+
+    for (const auto& c : cases)
+    {
+        settings.setZoomFactor ((float) c.stored);
+        EXPECT_EQ (settings.getZoomFactor(), c.expected) << c.stored;
+    }
+}
+
+TEST_F (SettingsTest, OnlyTheTuningOptionNotifiesAndItAlwaysDoes)
+{
+    std::vector<int> order;
+    CountingListener first (1, order), second (2, order);
+    Settings settings;
+    settings.addListener (&first);
+    settings.addListener (&second);
+    settings.addListener (&first);     // already present
+    settings.addListener (nullptr);
+
+    settings.setMatchTuningFrequency (true); // the stored value (the default) still notifies
+    EXPECT_EQ (order, (std::vector<int> { 2, 1 }));
+
+    order.clear();
+    settings.setZoomFactor (1.1f);
+    settings.setRecentDirectory ("/tmp");
+    EXPECT_TRUE (order.empty());
+
+    settings.removeListener (&second);
+    settings.setMatchTuningFrequency (false);
+    EXPECT_EQ (order, (std::vector<int> { 1 }));
+    settings.removeListener (&first);
+}
+
+TEST_F (SettingsTest, TwoInstancesDoNotOverwriteEachOthersChanges)
+{
+    {
+        auto a = std::make_unique<Settings>();
+        auto b = std::make_unique<Settings>();
+        a->setZoomFactor (1.25f);
+        b->setMatchTuningFrequency (false);
+        EXPECT_EQ (b->getZoomFactor(), 1.25f);
+
+        a.reset();
+        b->setRecentDirectory ("/tmp");
+        b.reset();
+    }
+
+    Settings reopened;
+    EXPECT_EQ (reopened.getZoomFactor(), 1.25f);
+    EXPECT_FALSE (reopened.getMatchTuningFrequency());
+    EXPECT_EQ (reopened.getRecentDirectory(), juce::File ("/tmp"));
+}

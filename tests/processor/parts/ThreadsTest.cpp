@@ -1,0 +1,122 @@
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "music_theory/KeyHelpers.h"
+#include "plugin/processor/AnalysisProcessor.h"
+#include "plugin/processor/PluginProcessor.h"
+#include "tests/harness/TestHelpers.h"
+#include "tests/processor/parts/FakeEngine.h"
+
+// The audio thread and the message thread working on the same parts at once. Run under
+// ThreadSanitizer, these show that the parts hand state over without data races.
+
+TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAndPrepares)
+{
+    brelt::test::FakeEngineScript::get().clear();
+    AnalysisProcessor node (brelt::test::makeFakeEngineFactory());
+    node.setPlayConfigDetails (2, 2, 48000.0, 512);
+    node.prepareToPlay (48000.0, 512);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 4096);
+        juce::MidiBuffer midi;
+
+        while (! stop.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, blocks.load() % 4096, 0.1f);
+
+            node.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int i = 0; i < 400 || blocks.load() < 200; ++i)
+    {
+        const auto result = node.getResult();
+        EXPECT_TRUE (result.tuningFrequency == 0.0f || result.tuningFrequency == 442.0f);
+
+        switch (i % 5)
+        {
+            case 0: node.setAnalysing (false); break;
+            case 1: node.setAnalysing (true); break;
+            case 2: node.resetAnalysis(); break;
+            case 3: node.setAnalysing (true); break;
+            case 4: node.prepareToPlay (48000.0, 512); break;
+            default: break;
+        }
+
+        std::this_thread::yield();
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (brelt::test::FakeEngineScript::get().framesProcessed, 0);
+}
+
+TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
+{
+    const auto configHome = brelt::test::makeFreshConfigHome();
+    const std::string previous = ::getenv ("XDG_CONFIG_HOME");
+    ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
+
+    {
+        PluginProcessor processor;
+        processor.stopTimer();
+        auto& controller = processor.getRealtimeController();
+
+        static const char* const texts[] = { "C:maj", "Db:min", "D:maj", "Eb:min", "E:maj", "F:min",
+                                             "Gb:maj", "G:min", "Ab:maj", "A:min", "Bb:maj", "B:min" };
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> mismatches { 0 }, reads { 0 };
+
+        std::thread audio ([&]
+        {
+            while (! stop.load())
+            {
+                const auto& snapshot = controller.acquireAudioSnapshot();
+
+                // The key, its serial and the tables built from it are published together: a
+                // snapshot taken apart would pair them wrongly. Keys are set in a cycle, one
+                // serial per key.
+                if (snapshot.keySerial > 0)
+                {
+                    const auto expected = tavrel::MusicTheory::parseKeyText (texts[(snapshot.keySerial - 1) % 12]);
+                    const auto tonic = expected.getTonic().getNumSemitones();
+
+                    if (snapshot.key != expected || snapshot.keyPitchClasses.size() != 7
+                        || snapshot.keyPitchClasses.front().getNumSemitones() != tonic
+                        || ! snapshot.semitoneInKey[(size_t) tonic]
+                        || snapshot.gain < 0.0f || snapshot.gain > 1.0f)
+                        ++mismatches;
+                }
+
+                ++reads;
+            }
+        });
+
+        for (int i = 0; i < 3000 || reads.load() < 1000; ++i)
+        {
+            const auto index = i % 12;
+            controller.setSelectedKey (tavrel::MusicTheory::parseKeyText (texts[index]));
+            controller.setGain ((float) index / 16.0f);
+            controller.setChords (index % 2 == 1);
+        }
+
+        stop = true;
+        audio.join();
+        EXPECT_EQ (mismatches.load(), 0);
+    }
+
+    ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
+    brelt::test::removeConfigHome (configHome);
+}
