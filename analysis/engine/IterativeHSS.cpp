@@ -102,6 +102,13 @@ int IterativeHSS::init (const Config& newConfig)
         counts[(size_t) i] = std::max (0, std::min (count + 1, H));
     }
 
+    // Counts do not grow with the bin, so the bins that have harmonic h form one run from lowBin.
+    lastBinWithHarmonic.assign ((size_t) H, lowBin - 1);
+
+    for (int i = std::max (0, lowBin); i <= highBin; ++i)
+        for (int h = 0; h < counts[(size_t) i]; ++h)
+            lastBinWithHarmonic[(size_t) h] = i;
+
     return ok;
 }
 
@@ -129,17 +136,18 @@ int IterativeHSS::process (const Vector<float>& spectrum)
 
     for (int pass = 0; pass < config.maxIterations && energy > target; ++pass)
     {
+        // Harmonic by harmonic over the bins that have it: each bin still sums its harmonics in
+        // order of h, so this equals the per-bin sum exactly, and the inner loop vectorises.
         eops::zero (salience.data, N);
+        float* sal = salience.data;
 
-        for (int b = lowBin; b <= highBin; ++b)
+        for (int h = 0; h < config.numHarmonics; ++h)
         {
-            const int count = counts[(size_t) b];
-            float sum = 0.0f;
+            const float weight = w[h];
+            const float* shifted = r + offsets[(size_t) h];
 
-            for (int h = 0; h < count; ++h)
-                sum += r[b + offsets[(size_t) h]] * w[h];
-
-            salience.data[b] = sum;
+            for (int b = lowBin; b <= lastBinWithHarmonic[(size_t) h]; ++b)
+                sal[b] += shifted[b] * weight;
         }
 
         float maxValue = 0.0f;

@@ -89,5 +89,6 @@ private:
     std::vector<int> offsets;
     Vector<float> attenuations;
     std::vector<int> counts;
+    std::vector<int> lastBinWithHarmonic;
     int lastNumPasses = 0;
 };
