@@ -18,7 +18,8 @@ float* vecAlloc (int n)
 
 void vecMaxIndex (const float* src, float* max, int* index, int n)
 {
-    // Of equal maxima the first one wins, and the maximum is the array's own.
+    // Of equal maxima the first one wins, and the maximum is the array's own. One pass finds the
+    // maximum four lanes at a time (NaN never wins a comparison), a second finds where it first is.
     if (n <= 0)
     {
         *max = -1e37f;
@@ -26,20 +27,41 @@ void vecMaxIndex (const float* src, float* max, int* index, int n)
         return;
     }
 
-    float m = src[0];
-    int at = 0;
+    float m = -HUGE_VALF;
+    int i = 0;
 
-    for (int i = 1; i < n; ++i)
+    if (n >= 8)
     {
+        __m128 acc = _mm_set1_ps (-HUGE_VALF);
+
+        for (; i + 4 <= n; i += 4)
+            acc = _mm_max_ps (_mm_loadu_ps (src + i), acc);
+
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, acc);
+
+        for (float lane : lanes)
+            if (lane > m)
+                m = lane;
+    }
+
+    for (; i < n; ++i)
         if (src[i] > m)
-        {
             m = src[i];
-            at = i;
+
+    for (int at = 0; at < n; ++at)
+    {
+        if (src[at] == m)
+        {
+            *max = m;
+            *index = at;
+            return;
         }
     }
 
-    *max = m;
-    *index = at;
+    // Only NaN: report the first element, as a plain scan would.
+    *max = src[0];
+    *index = 0;
 }
 
 void vecMinIndex (const float* src, float* min, int* index, int n)

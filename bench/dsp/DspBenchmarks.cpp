@@ -72,7 +72,21 @@ void BM_vecAdd (benchmark::State& state)
 
 void BM_vecMul (benchmark::State& state)
 {
-    runVectorOp (state, [] (const TvlfDispatchTable& t, float* d, const float* a, const float*, int n) { t.vecMul (d, a, n); });
+    // By the sign of b, so repeated products neither vanish into denormals nor overflow.
+    static thread_local std::vector<float> signs;
+
+    runVectorOp (state, [] (const TvlfDispatchTable& t, float* d, const float*, const float* b, int n)
+    {
+        if ((int) signs.size() != n)
+        {
+            signs.resize ((size_t) n);
+
+            for (int i = 0; i < n; ++i)
+                signs[(size_t) i] = b[i] < 0.0f ? -1.0f : 1.0f;
+        }
+
+        t.vecMul (d, signs.data(), n);
+    });
 }
 
 void BM_vecMulConst (benchmark::State& state)

@@ -514,6 +514,19 @@ TEST (Operations, MaxIndexReportsTheLastTieInPlainCodeAndTheFirstOtherwise)
         EXPECT_EQ (index, 1) << levelName (level);
     }
 
+    // Long enough for the vector path, with NaN entries that never win.
+    const float nan = std::nanf ("");
+    const float longer[] = { nan, 1.0f, 7.0f, nan, -3.0f, 2.0f, 0.0f, 0.0f, 0.0f, 7.0f, 1.0f, nan, 4.0f };
+
+    for (int level : supportedLevels())
+    {
+        float max = 0.0f;
+        int index = -1;
+        tvlfDispatchForLevel (level).vecMaxIndex (longer, &max, &index, 13);
+        EXPECT_EQ (max, 7.0f) << levelName (level);
+        EXPECT_EQ (index, level == 0 ? 9 : 2) << levelName (level);
+    }
+
     const float tiny[] = { -2e37f, -3e37f, -5e37f };
     float max = 0.0f;
     int index = -1;
