@@ -48,3 +48,35 @@ namespace eops
             std::memcpy (dst, src, sizeof (float) * (size_t) n);
     }
 }
+
+/*  A fixed-size int array whose storage, like every engine buffer, comes from tvlfAllocate.
+    Resizing allocates; element access does not. */
+class EngineIntArray
+{
+public:
+    EngineIntArray() noexcept = default;
+    ~EngineIntArray()                                  { tvlfFree (values); }
+
+    EngineIntArray (const EngineIntArray&) = delete;
+    EngineIntArray& operator= (const EngineIntArray&) = delete;
+
+    /** n values set to value (none for n <= 0); the previous values are released. */
+    void assign (int n, int value)
+    {
+        int* fresh = n > 0 ? static_cast<int*> (tvlfAllocate (n * (int) sizeof (int), 8)) : nullptr;
+        tvlfFree (values);
+        values = fresh;
+        count = n > 0 ? n : 0;
+
+        for (int i = 0; i < count; ++i)
+            values[i] = value;
+    }
+
+    int size() const noexcept                           { return count; }
+    int& operator[] (int i) noexcept                    { return values[i]; }
+    const int& operator[] (int i) const noexcept        { return values[i]; }
+
+private:
+    int* values = nullptr;
+    int count = 0;
+};

@@ -78,16 +78,16 @@ int IterativeHSS::init (const Config& newConfig)
     const int H = config.numHarmonics;
     weights = Vector<float> (H);
     attenuations = Vector<float> (H);
-    offsets.assign ((size_t) H, 0);
+    offsets.assign (H, 0);
 
     for (int h = 0; h < H; ++h)
     {
         weights.data[h] = std::max (0.0f, config.harmonicWeight (h));
-        offsets[(size_t) h] = (int) (bpo * log2Of ((float) (h + 1)) + 0.5f);
+        offsets[h] = (int) (bpo * log2Of ((float) (h + 1)) + 0.5f);
         attenuations.data[h] = std::max (0.0f, config.attenuation (h));
     }
 
-    counts.assign ((size_t) config.numBins, 0);
+    counts.assign (config.numBins, 0);
 
     for (int i = std::max (0, lowBin); i <= highBin; ++i)
     {
@@ -99,15 +99,15 @@ int IterativeHSS::init (const Config& newConfig)
             count = (int) std::floor (x);
 
         // Offsets grow with h, so this also keeps every harmonic inside the spectrum.
-        counts[(size_t) i] = std::max (0, std::min (count + 1, H));
+        counts[i] = std::max (0, std::min (count + 1, H));
     }
 
     // Counts do not grow with the bin, so the bins that have harmonic h form one run from lowBin.
-    lastBinWithHarmonic.assign ((size_t) H, lowBin - 1);
+    lastBinWithHarmonic.assign (H, lowBin - 1);
 
     for (int i = std::max (0, lowBin); i <= highBin; ++i)
-        for (int h = 0; h < counts[(size_t) i]; ++h)
-            lastBinWithHarmonic[(size_t) h] = i;
+        for (int h = 0; h < counts[i]; ++h)
+            lastBinWithHarmonic[h] = i;
 
     return ok;
 }
@@ -144,9 +144,9 @@ int IterativeHSS::process (const Vector<float>& spectrum)
         for (int h = 0; h < config.numHarmonics; ++h)
         {
             const float weight = w[h];
-            const float* shifted = r + offsets[(size_t) h];
+            const float* shifted = r + offsets[h];
 
-            for (int b = lowBin; b <= lastBinWithHarmonic[(size_t) h]; ++b)
+            for (int b = lowBin; b <= lastBinWithHarmonic[h]; ++b)
                 sal[b] += shifted[b] * weight;
         }
 
@@ -156,9 +156,9 @@ int IterativeHSS::process (const Vector<float>& spectrum)
 
         float removed = 0.0f;
 
-        for (int h = 0; h < counts[(size_t) picked]; ++h)
+        for (int h = 0; h < counts[picked]; ++h)
         {
-            const int index = picked + offsets[(size_t) h];
+            const int index = picked + offsets[h];
             const float v = r[index];
             r[index] = v * a[h];
             removed += (1.0f - a[h]) * v;

@@ -2,7 +2,6 @@
 
 #include "analysis/engine/EngineOps.h"
 
-#include <vector>
 
 /*  Base of the engine's feature stages. Status codes: 0 success, 3 invalid configuration,
     6 operation not provided.
@@ -69,8 +68,8 @@ public:
     int getLowBin() const noexcept                  { return lowBin; }
     int getHighBin() const noexcept                 { return highBin; }
     int getHighestHarmonicBin() const noexcept      { return highestHarmonicBin; }
-    int getHarmonicOffset (int h) const             { return offsets[(size_t) h]; }
-    int getHarmonicCount (int bin) const            { return counts[(size_t) bin]; }
+    int getHarmonicOffset (int h) const             { return offsets[h]; }
+    int getHarmonicCount (int bin) const            { return counts[bin]; }
 
     /** The passes made by the last process call. */
     int getNumPasses() const noexcept               { return lastNumPasses; }
@@ -86,9 +85,9 @@ private:
     Vector<float> salience;
     Vector<float> output;
     Vector<float> weights;
-    std::vector<int> offsets;
+    EngineIntArray offsets;
     Vector<float> attenuations;
-    std::vector<int> counts;
-    std::vector<int> lastBinWithHarmonic;
+    EngineIntArray counts;
+    EngineIntArray lastBinWithHarmonic;
     int lastNumPasses = 0;
 };

@@ -88,7 +88,7 @@ SimpleChroma::SimpleChroma (const Vector<float>& binFrequencies, float tuningFre
 
     numBins = std::max (0, binFrequencies.size);
     chroma = Vector<float> (numChroma);
-    indices.assign ((size_t) numBins, 0);
+    indices.assign (numBins, 0);
 
     const float tuning = std::isfinite (tuningFrequency) && tuningFrequency > 0.0f ? tuningFrequency : 440.0f;
 
@@ -97,7 +97,7 @@ SimpleChroma::SimpleChroma (const Vector<float>& binFrequencies, float tuningFre
         const float p = std::log (binFrequencies.data[i] / tuning) * 12.0f / 0.6931472f + 69.0f;
         const float folded = (std::fmod (p + 0.5f, 12.0f) - 0.5f) + 0.5f;
         const int index = std::isfinite (folded) ? (int) folded : 0;
-        indices[(size_t) i] = std::clamp (index, 0, numChroma - 1);
+        indices[i] = std::clamp (index, 0, numChroma - 1);
     }
 }
 
@@ -108,7 +108,7 @@ int SimpleChroma::process (const Vector<float>& pitchSpectrum)
     const int count = std::min (numBins, pitchSpectrum.size);
 
     for (int i = 0; i < count; ++i)
-        chroma.data[indices[(size_t) i]] += pitchSpectrum.data[i];
+        chroma.data[indices[i]] += pitchSpectrum.data[i];
 
     return ok;
 }

@@ -2,7 +2,6 @@
 
 #include "analysis/engine/IterativeHSS.h"
 
-#include <vector>
 
 /*  A small vector of complex floats, stored interleaved (re, im) in one owned buffer. */
 class ComplexVector
@@ -69,11 +68,11 @@ public:
     /** Copies the 12 chroma values into out (reallocated to 12 values when its size differs). */
     int getOutput (Vector<float>& out) override;
 
-    int getChromaIndex (int bin) const      { return indices[(size_t) bin]; }
+    int getChromaIndex (int bin) const      { return indices[bin]; }
     int getNumBins() const noexcept         { return numBins; }
 
 private:
-    std::vector<int> indices;
+    EngineIntArray indices;
     Vector<float> chroma;
     int numChroma = 12;
     int numBins = 0;
