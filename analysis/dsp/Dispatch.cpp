@@ -198,6 +198,16 @@ void tvlfSetCpuLevel (int maxLevel) noexcept
         activeTable.store (wanted, std::memory_order_release);
 }
 
+namespace
+{
+// The table is usable at level 0 from the start; the best level takes over as the library loads.
+[[maybe_unused]] const bool bestLevelSelectedAtLoad = []
+{
+    tvlfSetCpuLevel (-1);
+    return true;
+}();
+} // namespace
+
 int tvlfGetCpuLevel() noexcept
 {
     return tvlfDispatch().level;

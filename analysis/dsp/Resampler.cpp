@@ -124,7 +124,7 @@ int CResampleBase::make (CResampleBase*& resampler, int type, int filterLength, 
 
 int CResampleBase::process (CResampleBase* resampler, const void* in, void* out, float inRate, float outRate, int numChannelsToUse, int numFrames)
 {
-    return resampler->processBlock (in, out, inRate, outRate, numChannelsToUse, numFrames);
+    return resampler != nullptr ? resampler->processBlock (in, out, inRate, outRate, numChannelsToUse, numFrames) : 0;
 }
 
 int CResampleBase::destroy (CResampleBase*& resampler)

@@ -28,7 +28,8 @@ public:
         otherwise the status with resampler null. */
     static int make (CResampleBase*& resampler, int type, int filterLength, int maxFrames, int numChannels);
 
-    /** Converts one block of the stream; returns the number of output frames written to out. */
+    /** Converts one block of the stream; returns the number of output frames written to out (0 for
+        a null resampler). */
     static int process (CResampleBase* resampler, const void* in, void* out, float inRate, float outRate, int numChannels, int numFrames);
 
     /** Deletes a non-null resampler and sets it to null; returns 0. */

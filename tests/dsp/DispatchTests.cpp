@@ -23,6 +23,9 @@ TEST (CpuLevel, CapsSelectTheLevelsThatExist)
     const int best = tvlfGetBestCpuLevel();
     ASSERT_GE (best, tvlfLevelSSE2) << "every x86-64 processor has SSE2";
 
+    // Selected while the library loads (and every test leaves it so).
+    EXPECT_EQ (tvlfGetCpuLevel(), best);
+
     tvlfSetCpuLevel (0);
     EXPECT_EQ (tvlfGetCpuLevel(), tvlfLevelGeneric);
     EXPECT_EQ (tvlfDispatch().vecMaxIndex, tvlfDispatchForLevel (0).vecMaxIndex);

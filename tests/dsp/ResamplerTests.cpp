@@ -120,6 +120,8 @@ TEST (Resampler, CreateValidatesFilterLengthAndType)
 
     CResampleBase* none = nullptr;
     EXPECT_EQ (CResampleBase::destroy (none), 0);
+    float sample = 0.0f;
+    EXPECT_EQ (CResampleBase::process (none, &sample, &sample, 44100.0f, 11025.0f, 1, 1), 0);
 }
 
 TEST (Resampler, OutputCountsForTheEngineRates)
