@@ -18,14 +18,36 @@ namespace
     }
 
    #if JUCE_LINUX || JUCE_BSD
+    juce::String findProgram (const juce::String& name)
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/local/bin:/usr/bin:/bin");
+
+        for (const auto& folder : juce::StringArray::fromTokens (path, ":", {}))
+        {
+            if (! juce::File::isAbsolutePath (folder))
+                continue;
+
+            const auto candidate = juce::File (folder).getChildFile (name);
+
+            if (candidate.existsAsFile() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+                return candidate.getFullPathName();
+        }
+
+        return {};
+    }
+
     bool startXdgOpen (const juce::String& target)
     {
         // xdg-open would read a leading '-' as an option.
         if (target.isEmpty() || target.startsWithChar ('-'))
             return false;
 
+        const auto program = findProgram ("xdg-open");
+
+        if (program.isEmpty())
+            return false;
+
         // Everything the child needs is prepared before fork: only exec and _exit run after it.
-        const juce::String program ("xdg-open");
         const char* const argv[] = { program.toRawUTF8(), target.toRawUTF8(), nullptr };
 
         const auto child = fork();
@@ -40,7 +62,7 @@ namespace
 
             if (fork() == 0)
             {
-                execvp (argv[0], const_cast<char* const*> (argv));
+                execv (argv[0], const_cast<char* const*> (argv));
                 _exit (127);
             }
 

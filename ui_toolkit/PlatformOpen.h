@@ -22,9 +22,10 @@ using OpenLinkHandler = std::function<bool (const juce::URL&)>;
     system's. Message thread only. */
 OpenLinkHandler setOpenLinkHandler (OpenLinkHandler handler);
 
-/** The system's handler. On Linux it starts "xdg-open" with the file path or URL as its one
-    argument, without a shell, so no character of the link is ever interpreted as a command and an
-    executable file is opened, not run. A missing local file opens nothing. */
+/** The system's handler. On Linux it starts "xdg-open" (found on PATH) with the file path or URL as
+    its one argument, without a shell, so no character of the link is ever interpreted as a command
+    and an executable file is opened, not run. Returns false, launching nothing, for a missing local
+    file, an empty link, or when xdg-open is not installed. */
 bool openLinkWithSystem (const juce::URL& url);
 
 } // namespace tavrel
