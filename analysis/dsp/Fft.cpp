@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -128,6 +129,11 @@ CtvlfFFTGen::CtvlfFFTGen (int blockSizeToUse, int oversampling, int windowTypeTo
 {
 }
 
+CtvlfFFTGen::CtvlfFFTGen (int blockSizeToUse, int oversampling, int windowTypeToUse, bool avxButterflies) noexcept
+    : CtvlfFFT_If (blockSizeToUse, oversampling, windowTypeToUse), avx (avxButterflies)
+{
+}
+
 CtvlfFFTGen::~CtvlfFFTGen()
 {
     releaseBackEnd();
@@ -153,7 +159,7 @@ void CtvlfFFTGen::setup()
 
     window = vecAlloc (blockSize);
     work = vecAlloc (fftSize);
-    twiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half / 2 + 1), 32));
+    twiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half + 1), 32));
     postTwiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half / 2 + 1), 32));
     bitReverse = static_cast<int*> (tvlfAllocate (sizeof (int) * (half + 1), 16));
 
@@ -164,10 +170,23 @@ void CtvlfFFTGen::setup()
 
     for (int k = 0; k <= half / 2; ++k)
     {
-        twiddles[2 * k] = (float) std::cos (twoPi * k / half);
-        twiddles[2 * k + 1] = (float) std::sin (twoPi * k / half);
         postTwiddles[2 * k] = (float) std::cos (twoPi * k / fftSize);
         postTwiddles[2 * k + 1] = (float) std::sin (twoPi * k / fftSize);
+    }
+
+    // Each stage's twiddles in the order its butterflies use them, so every stage reads them
+    // contiguously (the first stage needs none).
+    float* w = twiddles;
+
+    for (int stageHalf = 2; stageHalf <= half / 2; stageHalf <<= 1)
+    {
+        for (int j = 0; j < stageHalf; ++j)
+        {
+            w[2 * j] = (float) std::cos (twoPi * j / (2 * stageHalf));
+            w[2 * j + 1] = (float) -std::sin (twoPi * j / (2 * stageHalf));
+        }
+
+        w += 2 * stageHalf;
     }
 
     // Pairs (i, j) with i < j that the bit-reversal permutation swaps, stored consecutively.
@@ -192,6 +211,36 @@ void CtvlfFFTGen::setup()
     computeWindow (windowType);
 }
 
+namespace
+{
+/** One radix-2 stage of butterflies of half-width half (at least 4), four at a time. The products
+    and sums are the plain stage's, in the same order, so the bits agree. */
+__attribute__ ((target ("avx"))) void avxStage (float* z, const float* w, int half, int m, bool inverseDirection) noexcept
+{
+    // The inverse uses the conjugate twiddles: flip the sign of every imaginary part.
+    const __m256 flip = inverseDirection ? _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x8000000000000000ull))
+                                         : _mm256_setzero_ps();
+
+    for (int start = 0; start < m; start += 2 * half)
+    {
+        for (int j = 0; j < half; j += 4)
+        {
+            float* a = z + 2 * (start + j);
+            float* b = a + 2 * half;
+            const __m256 tw = _mm256_xor_ps (_mm256_loadu_ps (w + 2 * j), flip);
+            const __m256 wr = _mm256_moveldup_ps (tw);
+            const __m256 wi = _mm256_movehdup_ps (tw);
+            const __m256 bv = _mm256_loadu_ps (b);
+            const __m256 swapped = _mm256_permute_ps (bv, 0xb1);
+            const __m256 t = _mm256_addsub_ps (_mm256_mul_ps (bv, wr), _mm256_mul_ps (swapped, wi));
+            const __m256 av = _mm256_loadu_ps (a);
+            _mm256_storeu_ps (b, _mm256_sub_ps (av, t));
+            _mm256_storeu_ps (a, _mm256_add_ps (av, t));
+        }
+    }
+}
+} // namespace
+
 void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexcept
 {
     const int m = fftSize / 2;
@@ -203,30 +252,47 @@ void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexc
         std::swap (z[a + 1], z[b + 1]);
     }
 
-    const float sign = inverseDirection ? 1.0f : -1.0f;
-
-    for (int size = 2; size <= m; size <<= 1)
+    // The first stage's only twiddle is 1.
+    for (int start = 0; start < m; start += 2)
     {
-        const int half = size >> 1;
-        const int step = m / size;
+        float* a = z + 2 * start;
+        float* b = a + 2;
+        const float tr = b[0], ti = b[1];
+        b[0] = a[0] - tr;
+        b[1] = a[1] - ti;
+        a[0] = a[0] + tr;
+        a[1] = a[1] + ti;
+    }
 
-        for (int j = 0; j < half; ++j)
+    const float* w = twiddles;
+
+    for (int half = 2; half <= m / 2; half <<= 1)
+    {
+        if (avx && half >= 4)
         {
-            const float wr = twiddles[2 * j * step];
-            const float wi = sign * twiddles[2 * j * step + 1];
-
-            for (int start = j; start < m; start += size)
+            avxStage (z, w, half, m, inverseDirection);
+        }
+        else
+        {
+            for (int start = 0; start < m; start += 2 * half)
             {
-                float* a = z + 2 * start;
-                float* b = z + 2 * (start + half);
-                const float tr = b[0] * wr - b[1] * wi;
-                const float ti = b[0] * wi + b[1] * wr;
-                b[0] = a[0] - tr;
-                b[1] = a[1] - ti;
-                a[0] = a[0] + tr;
-                a[1] = a[1] + ti;
+                for (int j = 0; j < half; ++j)
+                {
+                    float* a = z + 2 * (start + j);
+                    float* b = a + 2 * half;
+                    const float wr = w[2 * j];
+                    const float wi = inverseDirection ? -w[2 * j + 1] : w[2 * j + 1];
+                    const float tr = b[0] * wr - b[1] * wi;
+                    const float ti = b[0] * wi + b[1] * wr;
+                    b[0] = a[0] - tr;
+                    b[1] = a[1] - ti;
+                    a[0] = a[0] + tr;
+                    a[1] = a[1] + ti;
+                }
             }
         }
+
+        w += 2 * half;
     }
 }
 

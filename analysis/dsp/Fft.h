@@ -86,18 +86,25 @@ public:
     void releaseBackEnd() override;
     void setup() override;
 
+protected:
+    /** For the level classes: avxButterflies runs the wider stages four butterflies at a time,
+        which gives the same bits as the plain stages. */
+    CtvlfFFTGen (int blockSize, int oversampling, int windowType, bool avxButterflies) noexcept;
+
 private:
     void complexTransform (float* z, bool inverseDirection) const noexcept;
 
+    bool avx = false;
     int* bitReverse = nullptr;      // swap pairs of the half-size complex transform
     int numSwaps = 0;
-    float* twiddles = nullptr;      // cos, sin of the half-size transform
+    float* twiddles = nullptr;      // cos, -sin per stage of the half-size transform, stage after stage
     float* postTwiddles = nullptr;  // cos, sin of the real post-pass
     float* work = nullptr;          // fftSize floats
 };
 
-/** The classes of levels 3 to 6. They share the plain transform, but they are distinct types, so
-    an object always shows the level that made it. */
+/** The classes of levels 3 to 6. They are distinct types, so an object always shows the level that
+    made it. Levels 3 to 5 run the plain transform; level 6 runs its wider butterfly stages with AVX
+    (same results to the bit). */
 class CtvlfFFTSSE2 final : public CtvlfFFTGen
 {
 public:
@@ -119,7 +126,10 @@ public:
 class CtvlfFFTAVX final : public CtvlfFFTGen
 {
 public:
-    using CtvlfFFTGen::CtvlfFFTGen;
+    CtvlfFFTAVX (int blockSize, int oversampling, int windowType) noexcept
+        : CtvlfFFTGen (blockSize, oversampling, windowType, true)
+    {
+    }
 };
 
 /** The level (0, 3, 4, 5 or 6) whose class made fft, or -1 for null. */

@@ -200,6 +200,34 @@ TEST (Fft, ForwardThenInverseScalesByTheSize)
     }
 }
 
+TEST (Fft, EveryLevelGivesThePlainBits)
+{
+    for (int n : sizesUpTo4096())
+    {
+        const auto x = randomFloats (n, -1.0f, 1.0f, (unsigned int) (3 * n));
+        std::vector<float> plainSpectrum, plainInverse;
+
+        for (int level : supportedLevels())
+        {
+            FftHolder holder (level, n, 1, tvlfWindowHann);
+            std::vector<float> spectrum ((size_t) n), back ((size_t) n);
+            holder.fft->forward (spectrum.data(), x.data());
+            holder.fft->inverse (back.data(), spectrum.data());
+
+            if (level == 0)
+            {
+                plainSpectrum = spectrum;
+                plainInverse = back;
+            }
+            else
+            {
+                ASSERT_TRUE (spectrum == plainSpectrum) << "n " << n << ", " << levelName (level);
+                ASSERT_TRUE (back == plainInverse) << "n " << n << ", " << levelName (level);
+            }
+        }
+    }
+}
+
 TEST (Fft, InverseOfAnOversampledSpectrumGivesTheBlock)
 {
     FftHolder holder (0, 16, 4, tvlfWindowRectangular);
