@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The queue of MIDI messages that the window's keyboards send to the audio thread.
+
+    One producer (the message thread, through push) and one consumer (the audio thread, through
+    readAll and discardAll); the juce::AbstractFifo indices are the only shared state and no lock
+    is taken. The 128 slots are allocated with the queue, and short MIDI messages are copied
+    without allocating, so neither side allocates.
+
+    A juce::AbstractFifo of 128 keeps one slot free: at most 127 messages wait.
+*/
+class AuditionFifo
+{
+public:
+    static constexpr int bufferSize = 128;
+
+    AuditionFifo() = default;
+
+    /** Copies the message into the next free slot and publishes it. Returns the number of messages
+        written: 1, or 0 when the queue is full and the message is dropped. Message thread only.
+    */
+    int push (const juce::MidiMessage& message);
+
+    /** Hands every waiting message, oldest first, to the callback (which takes a
+        juce::MidiMessage&), each copied out of its slot before the slot is given back to the
+        producer. Audio thread only.
+    */
+    template <typename Callback>
+    void readAll (Callback&& callback)
+    {
+        while (fifo.getNumReady() > 0)
+        {
+            juce::MidiMessage message;
+            {
+                const auto scope = fifo.read (1);
+
+                if (scope.blockSize1 > 0)
+                    message = slots[(size_t) scope.startIndex1];
+                else if (scope.blockSize2 > 0)
+                    message = slots[(size_t) scope.startIndex2];
+                else
+                    return;
+            }
+
+            callback (message);
+        }
+    }
+
+    /** Throws away every message waiting now. Only the consumer's index moves, so a push that runs
+        at the same time is either discarded with the rest or kept whole. Audio thread only.
+    */
+    void discardAll() noexcept;
+
+    /** True when no slot is free (127 messages waiting). Any thread; the answer may be stale. */
+    bool isFull() const noexcept { return fifo.getFreeSpace() == 0; }
+
+    /** The number of waiting messages. Any thread; the answer may be stale. */
+    int getNumReady() const noexcept { return fifo.getNumReady(); }
+
+private:
+    juce::AbstractFifo fifo { bufferSize };
+    std::array<juce::MidiMessage, (size_t) bufferSize> slots;
+
+    JUCE_DECLARE_NON_COPYABLE (AuditionFifo)
+};

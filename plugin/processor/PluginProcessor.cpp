@@ -1,0 +1,311 @@
+#include "plugin/processor/PluginProcessor.h"
+
+#include <algorithm>
+
+#include "plugin/editor/PluginEditor.h"
+#include "plugin/processor/AnalysisProcessor.h"
+#include "plugin/processor/Synth.h"
+
+namespace
+{
+using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
+
+constexpr const char* versionTextPrefix = "BRELT - Version 1.1.0+f999839";
+constexpr int reshapedMidiBytes = 1000;
+constexpr int chordNoteRecordsReserved = 1000;
+constexpr float defaultTuningFrequency = 440.0f;
+} // namespace
+
+PluginProcessor::PluginProcessor()
+    : viewController (*this),
+      realtimeController (*this),
+      offlineController (*this)
+{
+    for (auto& state : noteOnStates)
+        state.store (false, std::memory_order_relaxed);
+
+    scale.reserve (12);
+    makeLookAndFeelDefault();
+
+    viewController.addListener (&realtimeController);
+    settings.addListener (&realtimeController);
+    viewController.addListener (&offlineController);
+    settings.addListener (&offlineController);
+
+    formatManager.registerBasicFormats();
+
+    // JUCE's default buses start disabled; a host that honours that would hand us no channels.
+    enableAllBuses();
+    setPlayConfigDetails (getMainBusNumInputChannels(), getMainBusNumOutputChannels(), 0.0, 0);
+
+    buildGraph();
+
+    reshapedMidi.ensureSize (reshapedMidiBytes);
+    chordNoteRecords.reserve (chordNoteRecordsReserved);
+
+    settings.addListener (this);
+    startTimer (timerIntervalMilliseconds);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    // The timer runs on the message thread; a host that destroys us elsewhere must not have a tick
+    // reach members that are already gone.
+    stopTimer();
+
+    settings.removeListener (this);
+
+    settings.removeListener (&realtimeController);
+    viewController.removeListener (&realtimeController);
+    settings.removeListener (&offlineController);
+    viewController.removeListener (&offlineController);
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const
+{
+    return {};
+}
+
+juce::StringArray PluginProcessor::getAlternateDisplayNames() const
+{
+    return { JucePlugin_Name };
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    setPlayConfigDetails (getMainBusNumInputChannels(), getMainBusNumOutputChannels(), sampleRate, samplesPerBlock);
+
+    chordNoteTable.fill (ChordNoteEntry {});
+
+    for (auto& state : noteOnStates)
+        state.store (false, std::memory_order_relaxed);
+
+    juce::AudioProcessorGraph::prepareToPlay (sampleRate, samplesPerBlock);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    if (buffer.getMagnitude (0, buffer.getNumSamples()) > 0.0f)
+        noSignal.store (0);
+
+    const auto& snapshot = realtimeController.acquireAudioSnapshot();
+    followSelectedKey (snapshot);
+
+    if (! midiMessages.isEmpty())
+    {
+        reshapeMidi (midiMessages, snapshot);
+        midiMessages.swapWith (reshapedMidi);
+    }
+
+    drainAuditionQueue (midiMessages);
+
+    juce::AudioProcessorGraph::processBlock (buffer, midiMessages);
+}
+
+bool PluginProcessor::supportsDoublePrecisionProcessing() const
+{
+    return false;
+}
+
+bool PluginProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new PluginEditor (*this, viewController, realtimeController, offlineController);
+}
+
+bool PluginProcessor::hasEditor() const
+{
+    return true;
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (input.isDisabled() || output.isDisabled())
+        return false;
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return input == output;
+}
+
+//==============================================================================
+void PluginProcessor::timerCallback()
+{
+    const auto present = noSignal.exchange (1) == 0;
+
+    if (present == signalPresent)
+        return;
+
+    signalPresent = present;
+    listeners.call ([present] (Listener& l) { l.signalPresenceChanged (present); });
+}
+
+void PluginProcessor::settingsChanged()
+{
+    if (settings.getMatchTuningFrequency())
+        return;
+
+    if (auto* synth = getSynth())
+        synth->getTuningParameter() = defaultTuningFrequency;
+}
+
+void PluginProcessor::addListener (Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.add (listener);
+}
+
+void PluginProcessor::removeListener (Listener* listener)
+{
+    if (listener != nullptr)
+        listeners.remove (listener);
+}
+
+void PluginProcessor::setAuditionNotes (const std::vector<int>& notes, float velocity)
+{
+    const auto velocityByte = (juce::uint8) juce::jlimit (0, 127, juce::roundToInt (velocity * 127.0f));
+    const auto contains = [] (const std::vector<int>& list, int note)
+    {
+        return std::find (list.begin(), list.end(), note) != list.end();
+    };
+
+    for (const auto note : heldAuditionNotes)
+        if (! contains (notes, note))
+            auditionQueue.push (juce::MidiMessage::noteOff (1, note & 0x7f, velocityByte));
+
+    for (const auto note : notes)
+        if (! contains (heldAuditionNotes, note))
+            auditionQueue.push (juce::MidiMessage::noteOn (1, note & 0x7f, velocityByte));
+
+    heldAuditionNotes = notes;
+}
+
+Synth* PluginProcessor::getSynth() const
+{
+    return synthNode != nullptr ? dynamic_cast<Synth*> (synthNode->getProcessor()) : nullptr;
+}
+
+AnalysisProcessor* PluginProcessor::getAnalysisProcessor() const
+{
+    return analysisNode != nullptr ? dynamic_cast<AnalysisProcessor*> (analysisNode->getProcessor()) : nullptr;
+}
+
+juce::String PluginProcessor::getVersionText()
+{
+    const auto wrapper = juce::AudioProcessor::getWrapperTypeDescription (juce::PluginHostType::getPluginLoadedAs());
+    return juce::String (versionTextPrefix) + " - " + wrapper + " 64-bit";
+}
+
+juce::File PluginProcessor::getSettingsDirectory()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("tavrel")
+        .getChildFile ("BRELT");
+}
+
+//==============================================================================
+void PluginProcessor::buildGraph()
+{
+    clear();
+
+    audioInputNode  = addNode (std::make_unique<IOProcessor> (IOProcessor::audioInputNode));
+    analysisNode    = addNode (std::make_unique<AnalysisProcessor>());
+    synthNode       = addNode (std::make_unique<Synth>());
+    midiInputNode   = addNode (std::make_unique<IOProcessor> (IOProcessor::midiInputNode));
+    audioOutputNode = addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutputNode));
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        addConnection ({ { synthNode->nodeID, channel }, { audioOutputNode->nodeID, channel } });
+        addConnection ({ { audioInputNode->nodeID, channel }, { analysisNode->nodeID, channel } });
+        addConnection ({ { audioInputNode->nodeID, channel }, { audioOutputNode->nodeID, channel } });
+    }
+
+    addConnection ({ { midiInputNode->nodeID, juce::AudioProcessorGraph::midiChannelIndex },
+                     { synthNode->nodeID, juce::AudioProcessorGraph::midiChannelIndex } });
+}
+
+void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexcept
+{
+    if (snapshot.key == keyCache)
+        return;
+
+    // Copying into storage of the same shape reuses it; should a copy fail, the old key stays and
+    // the next block tries again.
+    try
+    {
+        scale = snapshot.keyPitchClasses;
+        keyCache = snapshot.key;
+    }
+    catch (...)
+    {
+    }
+}
+
+void PluginProcessor::reshapeMidi (juce::MidiBuffer& hostMidi, const RealtimeSnapshot&)
+{
+    // Until the reshaping to the selected key is in place, the host's events pass unchanged.
+    reshapedMidi.clear();
+
+    for (const auto metadata : hostMidi)
+        reshapedMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+}
+
+void PluginProcessor::drainAuditionQueue (juce::MidiBuffer& midi)
+{
+    if (auditionQueue.isFull())
+    {
+        // A full queue means the audio thread has fallen behind the keyboards: drop what waits and
+        // silence everything, so that no auditioned note can hang.
+        auditionQueue.discardAll();
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        return;
+    }
+
+    auditionQueue.readAll ([&midi] (juce::MidiMessage& message) { midi.addEvent (message, 0); });
+}
+
+void PluginProcessor::makeLookAndFeelDefault()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    const auto install = [] (tavrel::RobotoTypefaceLookAndFeel& lf)
+    {
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lf)
+            return;
+
+        juce::LookAndFeel::setDefaultLookAndFeel (&lf);
+        juce::Typeface::clearTypefaceCache();
+    };
+
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    {
+        install (lookAndFeel.get());
+        return;
+    }
+
+    // Off the message thread (a host constructing us on its own thread): the switch happens on
+    // the message thread. The copy keeps the look-and-feel alive until then; when it is the last
+    // holder by that time, nobody needs the switch any more.
+    juce::MessageManager::callAsync ([install, holder = lookAndFeel]
+                                     {
+                                         if (holder.getReferenceCount() > 1)
+                                             install (holder.get());
+                                     });
+}
+
+//==============================================================================
+// The factory that JUCE's plug-in wrappers call; they set the wrapper type around the call.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProcessor();
+}

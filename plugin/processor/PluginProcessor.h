@@ -1,0 +1,175 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "music_theory/Key.h"
+#include "music_theory/PitchClass.h"
+#include "plugin/processor/AuditionFifo.h"
+#include "plugin/processor/OfflineController.h"
+#include "plugin/processor/RealtimeController.h"
+#include "plugin/processor/Settings.h"
+#include "plugin/processor/ViewController.h"
+#include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
+
+class AnalysisProcessor;
+class Synth;
+
+/** The chord tones added to one incoming MIDI note (below 88), so that its note-off ends them too. */
+struct ChordNoteEntry
+{
+    int chordNote1 = -1;    // MIDI note number, -1 for none
+    int chordNote2 = -1;
+    bool active = false;    // the note's last event on the output was a note-on
+};
+
+/**
+    The plug-in: the one object the host creates through JUCE's wrappers (createPluginFilter). It
+    passes its input to its output unchanged, lets the analysis node listen to the input, mixes in
+    the preview synthesiser, and owns the controllers, the settings and the audition queue that the
+    editor works with.
+
+    The graph: audio input channels 0 and 1 go to the analysis node and straight to the audio
+    output; the synth's channels 0 and 1 go to the audio output; MIDI input goes to the synth. One
+    main bus each way, mono-to-mono or stereo-to-stereo (stereo by default); no host parameters and
+    no state in the host's project.
+
+    Threads:
+    - audio thread: processBlock only. It never waits, and does not allocate once the selected key
+      is steady.
+    - message thread: everything else, including the 200 ms signal-presence timer. Hosts on Linux
+      may construct and destroy the processor on another thread; the only message-thread-only
+      work of construction (making the shared look-and-feel the default) is then handed to the
+      message thread.
+*/
+class PluginProcessor : public juce::AudioProcessorGraph,
+                        public Settings::Listener,
+                        public juce::Timer
+{
+public:
+    /** Told when the input starts or stops carrying signal (checked every 200 ms). */
+    class Listener
+    {
+    public:
+        virtual void signalPresenceChanged (bool signalPresent) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    static constexpr int numNoteOnStates = 88;
+    static constexpr int timerIntervalMilliseconds = 200;
+
+    PluginProcessor();
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessorGraph::processBlock;
+    bool supportsDoublePrecisionProcessing() const override;
+    bool acceptsMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Only the plug-in's name: getName is empty, and JUCE's AAX wrapper would otherwise hand an
+        empty display name to the host. */
+    juce::StringArray getAlternateDisplayNames() const override;
+
+    //==============================================================================
+    /** Reports signal presence: signal is present when some block since the last tick carried a
+        non-zero sample. Listeners hear of changes only, last added first. Message thread. */
+    void timerCallback() override;
+
+    /** With "matchTuningFrequency" off, the synth goes back to 440 Hz at once. Message thread. */
+    void settingsChanged() override;
+
+    //==============================================================================
+    /** A null listener or one already present is ignored. Message thread. */
+    void addListener (Listener* listener);
+    /** Removes the listener if present. Message thread. */
+    void removeListener (Listener* listener);
+
+    /** Queues the changes from the held audition notes to these (MIDI note numbers) for the audio
+        thread: a note-off for each held note that is no longer wanted, then a note-on for each new
+        one, all on channel 1 with the velocity (0 to 1) as a MIDI velocity. A message that finds
+        the queue full is dropped; the audio thread then silences every note instead. Message
+        thread. */
+    void setAuditionNotes (const std::vector<int>& notes, float velocity);
+
+    /** The signal state last reported to the listeners (false before the first tick). Message
+        thread. */
+    bool isSignalPresent() const noexcept                           { return signalPresent; }
+
+    /** The 88 flags of the MIDI notes that sound on the output (entry n for note n), written by the
+        audio thread; read them one by one from any thread. */
+    const std::atomic<bool>* getNoteOnStates() const noexcept       { return noteOnStates.data(); }
+
+    Settings& getSettings() noexcept                                { return settings; }
+    ViewController& getViewController() noexcept                    { return viewController; }
+    RealtimeController& getRealtimeController() noexcept            { return realtimeController; }
+    OfflineController& getOfflineController() noexcept              { return offlineController; }
+    juce::AudioFormatManager& getAudioFormatManager() noexcept      { return formatManager; }
+
+    /** The graph's synth and analysis nodes; null only while the graph is being rebuilt. */
+    Synth* getSynth() const;
+    AnalysisProcessor* getAnalysisProcessor() const;
+
+    /** The shared look-and-feel of all editors; alive as long as any processor is. */
+    tavrel::RobotoTypefaceLookAndFeel& getSharedLookAndFeel() const noexcept    { return lookAndFeel.get(); }
+
+    /** "BRELT - Version 1.1.0+f999839 - <wrapper> 64-bit", the wrapper being the format the
+        plug-in was loaded as ("VST3", "AAX", "Standalone", "Undefined" outside a wrapper). Any
+        thread. */
+    static juce::String getVersionText();
+
+    /** <user application data>/tavrel/BRELT, the folder of the settings file. Any thread. */
+    static juce::File getSettingsDirectory();
+
+private:
+    void buildGraph();
+    void followSelectedKey (const RealtimeSnapshot& snapshot) noexcept;
+    void reshapeMidi (juce::MidiBuffer& hostMidi, const RealtimeSnapshot& snapshot);
+    void drainAuditionQueue (juce::MidiBuffer& midi);
+    void makeLookAndFeelDefault();
+
+    using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
+
+    Settings settings;
+    std::atomic<int> noSignal { 0 };    // the audio thread stores 0 after a block with signal; the timer swaps 1 in
+    bool signalPresent = false;
+    bool lastChordsOption = false;
+    juce::ListenerList<Listener> listeners;
+    NodePtr audioInputNode, analysisNode, synthNode, audioOutputNode, midiInputNode;
+    AuditionFifo auditionQueue;
+
+    // Declared before the controllers so that it outlives them: the file controller's analysis
+    // thread reads through it until the controller has stopped that thread.
+    juce::AudioFormatManager formatManager;
+
+    ViewController viewController;
+    RealtimeController realtimeController;
+    OfflineController offlineController;
+
+    std::vector<int> heldAuditionNotes;
+    juce::MidiBuffer reshapedMidi;
+    std::vector<std::uint64_t> chordNoteRecords;    // note number in the low 32 bits, sample position in the high 32
+    std::array<ChordNoteEntry, numNoteOnStates> chordNoteTable {};
+    std::array<std::atomic<bool>, numNoteOnStates> noteOnStates {};
+    // The selected key that scale was built for; starts as no key (major, unlike the controller's
+    // no key, so the first block takes the controller's key).
+    tavrel::MusicTheory::Key keyCache { tavrel::MusicTheory::PitchClass::none,
+                                        tavrel::MusicTheory::Key::Quality::major };
+    std::vector<tavrel::MusicTheory::PitchClass> scale;
+
+    juce::SharedResourcePointer<tavrel::RobotoTypefaceLookAndFeel> lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};

@@ -1,0 +1,85 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/AuditionFifo.h"
+
+namespace
+{
+std::vector<int> readNoteNumbers (AuditionFifo& fifo)
+{
+    std::vector<int> notes;
+    fifo.readAll ([&notes] (juce::MidiMessage& message) { notes.push_back (message.getNoteNumber()); });
+    return notes;
+}
+} // namespace
+
+TEST (AuditionFifo, HoldsAtMost127MessagesAndDropsTheRest)
+{
+    AuditionFifo fifo;
+
+    for (int i = 0; i < 127; ++i)
+        ASSERT_EQ (fifo.push (juce::MidiMessage::noteOn (1, i, (juce::uint8) 64)), 1) << "push " << i;
+
+    EXPECT_TRUE (fifo.isFull());
+    EXPECT_EQ (fifo.push (juce::MidiMessage::noteOn (1, 127, (juce::uint8) 64)), 0);
+
+    const auto notes = readNoteNumbers (fifo);
+    ASSERT_EQ (notes.size(), 127u);
+
+    for (int i = 0; i < 127; ++i)
+        EXPECT_EQ (notes[(size_t) i], i);
+
+    EXPECT_EQ (fifo.getNumReady(), 0);
+}
+
+TEST (AuditionFifo, ReadsInOrderAcrossTheWrapOfItsSlots)
+{
+    AuditionFifo fifo;
+
+    // Move the indices close to the end of the slots, so the next messages wrap around.
+    for (int i = 0; i < 120; ++i)
+        fifo.push (juce::MidiMessage::noteOn (1, 0, (juce::uint8) 1));
+
+    readNoteNumbers (fifo);
+
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ (fifo.push (juce::MidiMessage::noteOff (1, 40 + i)), 1);
+
+    std::vector<int> expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back (40 + i);
+
+    EXPECT_EQ (readNoteNumbers (fifo), expected);
+}
+
+TEST (AuditionFifo, DiscardAllEmptiesTheQueueAndItStaysUsable)
+{
+    AuditionFifo fifo;
+
+    for (int i = 0; i < 127; ++i)
+        fifo.push (juce::MidiMessage::noteOn (1, i, (juce::uint8) 64));
+
+    fifo.discardAll();
+
+    EXPECT_EQ (fifo.getNumReady(), 0);
+    EXPECT_FALSE (fifo.isFull());
+    EXPECT_EQ (fifo.push (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 64)), 1);
+    EXPECT_EQ (readNoteNumbers (fifo), std::vector<int> { 64 });
+}
+
+TEST (AuditionFifo, CopiesEveryByteOfAMessage)
+{
+    AuditionFifo fifo;
+    const auto sent = juce::MidiMessage::noteOff (1, 60, (juce::uint8) 64);
+    fifo.push (sent);
+
+    std::vector<juce::MidiMessage> received;
+    fifo.readAll ([&received] (juce::MidiMessage& message) { received.push_back (message); });
+
+    ASSERT_EQ (received.size(), 1u);
+    ASSERT_EQ (received[0].getRawDataSize(), 3);
+    EXPECT_EQ (received[0].getRawData()[0], 0x80);
+    EXPECT_EQ (received[0].getRawData()[1], 60);
+    EXPECT_EQ (received[0].getRawData()[2], 64);
+}

@@ -1,0 +1,404 @@
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/PluginProcessor.h"
+#include "plugin/processor/Synth.h"
+#include "tests/harness/TestHelpers.h"
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+juce::AudioProcessor::BusesLayout makeLayout (const Set& input, const Set& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+
+/** Test signal: seeded noise with an impulse on channel 0 and a negative spike on channel 1, no
+    negative zeros (the graph adds the silent synth, and -0 + 0 is +0). */
+juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, noise (random) + 1.0e-3f);
+
+    if (numSamples > 10)
+        buffer.setSample (0, 10, 1.0f);
+
+    if (numChannels > 1 && numSamples > 20)
+        buffer.setSample (1, 20, -0.25f);
+
+    return buffer;
+}
+
+bool isBitExact (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+struct SignalRecorder : PluginProcessor::Listener
+{
+    void signalPresenceChanged (bool present) override
+    {
+        calls.push_back ({ this, present });
+    }
+
+    struct Call
+    {
+        SignalRecorder* who;
+        bool present;
+    };
+
+    static std::vector<Call> calls;
+};
+
+std::vector<SignalRecorder::Call> SignalRecorder::calls;
+
+/** A processor whose 200 ms timer is stopped, so that the test alone decides when it ticks. */
+std::unique_ptr<PluginProcessor> makeProcessorWithManualTicks()
+{
+    auto processor = std::make_unique<PluginProcessor>();
+    processor->stopTimer();
+    processor->prepareToPlay (48000.0, 64);
+    return processor;
+}
+
+void processSilence (PluginProcessor& processor, int numChannels = 2)
+{
+    juce::AudioBuffer<float> buffer (numChannels, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+std::vector<bool> presenceValues()
+{
+    std::vector<bool> values;
+    for (const auto& call : SignalRecorder::calls)
+        values.push_back (call.present);
+    return values;
+}
+} // namespace
+
+//==============================================================================
+TEST (PluginProcessorPassThrough, PassesStereoAndMonoInputUnchangedBlockAfterBlock)
+{
+    const struct
+    {
+        Set layout;
+        int numChannels;
+    } cases[] = { { Set::stereo(), 2 }, { Set::mono(), 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout.getDescription());
+        PluginProcessor processor;
+        ASSERT_TRUE (processor.setBusesLayout (makeLayout (c.layout, c.layout)));
+        processor.prepareToPlay (48000.0, 512);
+
+        ASSERT_EQ (processor.getTotalNumInputChannels(), c.numChannels);
+        ASSERT_EQ (processor.getTotalNumOutputChannels(), c.numChannels);
+
+        // Full blocks, then shorter ones: the output never depends on how the stream is split.
+        for (const auto blockSize : { 512, 512, 100, 1, 311 })
+        {
+            auto buffer = makeSignal (c.numChannels, blockSize, (unsigned) blockSize);
+            const auto original = buffer;
+            juce::MidiBuffer midi;
+
+            processor.processBlock (buffer, midi);
+
+            EXPECT_TRUE (isBitExact (buffer, original)) << "block of " << blockSize;
+        }
+    }
+}
+
+TEST (PluginProcessorPassThrough, HostMidiWithoutNotesLeavesTheAudioUnchanged)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (44100.0, 256);
+
+    auto buffer = makeSignal (2, 256, 7);
+    const auto original = buffer;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (5, 7, 90), 3);
+    midi.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 100);
+
+    processor.processBlock (buffer, midi);
+
+    EXPECT_TRUE (isBitExact (buffer, original));
+}
+
+TEST (PluginProcessorLayouts, AcceptsOnlyMonoToMonoAndStereoToStereo)
+{
+    const struct
+    {
+        Set input, output;
+        bool accepted;
+    } cases[] = {
+        { Set::stereo(),          Set::stereo(),          true },
+        { Set::mono(),            Set::mono(),            true },
+        { Set::stereo(),          Set::mono(),            false },
+        { Set::mono(),            Set::stereo(),          false },
+        { Set::disabled(),        Set::stereo(),          false },
+        { Set::stereo(),          Set::disabled(),        false },
+        { Set::disabled(),        Set::disabled(),        false },
+        { Set::createLCR(),       Set::createLCR(),       false },
+        { Set::create5point1(),   Set::create5point1(),   false },
+        { Set::discreteChannels (2), Set::discreteChannels (2), false },
+    };
+
+    PluginProcessor processor;
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.checkBusesLayoutSupported (makeLayout (c.input, c.output)), c.accepted)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+}
+
+TEST (PluginProcessorLayouts, StartsStereoWithBothBusesEnabled)
+{
+    PluginProcessor processor;
+
+    EXPECT_EQ (processor.getChannelLayoutOfBus (true, 0), Set::stereo());
+    EXPECT_EQ (processor.getChannelLayoutOfBus (false, 0), Set::stereo());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+}
+
+TEST (PluginProcessorIdentity, HasNoHostParametersAndTheFrameworksDefaults)
+{
+    PluginProcessor processor;
+
+    EXPECT_EQ (processor.getName(), juce::String());
+    EXPECT_TRUE (processor.getParameters().isEmpty());
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
+    EXPECT_EQ (processor.getAlternateDisplayNames(), juce::StringArray { "BRELT" });
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_EQ (state.getSize(), 0u);
+
+    ASSERT_NE (processor.getSynth(), nullptr);
+    ASSERT_NE (processor.getAnalysisProcessor(), nullptr);
+}
+
+//==============================================================================
+TEST (PluginProcessorSignal, ReportsPresenceFromTheBlocksSinceTheLastTick)
+{
+    auto processor = makeProcessorWithManualTicks();
+    SignalRecorder recorder;
+    SignalRecorder::calls.clear();
+    processor->addListener (&recorder);
+
+    // The flag starts as "a block had signal": the first tick reports presence.
+    processor->timerCallback();
+    EXPECT_EQ (presenceValues(), (std::vector<bool> { true }));
+    EXPECT_TRUE (processor->isSignalPresent());
+
+    processSilence (*processor);
+    processor->timerCallback();
+    EXPECT_EQ (presenceValues(), (std::vector<bool> { true, false }));
+
+    // Silence again changes nothing, so nobody is told.
+    processSilence (*processor);
+    processor->timerCallback();
+    EXPECT_EQ (presenceValues(), (std::vector<bool> { true, false }));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (1, 63, 1.0e-30f);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    processSilence (*processor);
+    processor->timerCallback();
+    EXPECT_EQ (presenceValues(), (std::vector<bool> { true, false, true }));
+
+    // No block at all since the last tick: absent.
+    processor->timerCallback();
+    EXPECT_EQ (presenceValues(), (std::vector<bool> { true, false, true, false }));
+
+    processor->removeListener (&recorder);
+}
+
+TEST (PluginProcessorSignal, ListenersAreCalledOnceEachLastAddedFirst)
+{
+    auto processor = makeProcessorWithManualTicks();
+    SignalRecorder first, second, removed;
+    SignalRecorder::calls.clear();
+
+    processor->addListener (&first);
+    processor->addListener (nullptr);
+    processor->addListener (&second);
+    processor->addListener (&first);
+    processor->addListener (&removed);
+    processor->removeListener (&removed);
+    processor->removeListener (nullptr);
+
+    processor->timerCallback();
+
+    ASSERT_EQ (SignalRecorder::calls.size(), 2u);
+    EXPECT_EQ (SignalRecorder::calls[0].who, &second);
+    EXPECT_EQ (SignalRecorder::calls[1].who, &first);
+
+    processor->removeListener (&first);
+    processor->removeListener (&second);
+}
+
+TEST (PluginProcessorSignal, TheRunningTimerReportsEvery200Milliseconds)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    SignalRecorder recorder;
+    SignalRecorder::calls.clear();
+    processor.addListener (&recorder);
+
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([] { return SignalRecorder::calls.size() == 1; }, 2000));
+    EXPECT_TRUE (SignalRecorder::calls[0].present);
+
+    processSilence (processor);
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([] { return SignalRecorder::calls.size() == 2; }, 2000));
+    EXPECT_FALSE (SignalRecorder::calls[1].present);
+
+    processor.removeListener (&recorder);
+}
+
+//==============================================================================
+TEST (PluginProcessorAudition, AFullQueueIsEmptiedAndTheAudioStillPasses)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+
+    // The keyboards asked for 127 notes (a full queue) and then for one more while no block ran:
+    // the last note-on is dropped.
+    std::vector<int> notes;
+    for (int note = 0; note < 127; ++note)
+        notes.push_back (note);
+
+    processor.setAuditionNotes (notes, 0.5f);
+    notes.push_back (127);
+    processor.setAuditionNotes (notes, 0.5f);
+
+    // The queued notes are replaced by one all-notes-off: nothing sounds, then or later.
+    for (int block = 0; block < 3; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getMagnitude (0, buffer.getNumSamples()), 0.0f) << "block " << block;
+    }
+
+    // Releasing all 128 held notes fills the queue again; after that block the queue works as
+    // before and a new note sounds.
+    processor.setAuditionNotes ({}, 0.5f);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+
+    processor.setAuditionNotes ({ 69 }, 1.0f);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.0f);
+}
+
+TEST (PluginProcessorAudition, QueuedNotesReachTheSynthWithoutHostMidi)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    processor.setAuditionNotes ({ 69 }, 0.8f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.0f);
+
+    // Auditioned notes are not host MIDI: they do not mark notes as sounding on the keyboards.
+    for (int note = 0; note < PluginProcessor::numNoteOnStates; ++note)
+        EXPECT_FALSE (processor.getNoteOnStates()[note].load()) << note;
+}
+
+//==============================================================================
+TEST (PluginProcessorSettings, TuningOptionOffPutsTheSynthBackTo440AtOnce)
+{
+    PluginProcessor processor;
+    auto* synth = processor.getSynth();
+    ASSERT_NE (synth, nullptr);
+
+    synth->getTuningParameter() = 432.0f;
+    processor.getViewController().setView (0);
+    processor.getSettings().setMatchTuningFrequency (false);
+
+    EXPECT_FLOAT_EQ (synth->getTuningParameter().get(), 440.0f);
+
+    processor.getSettings().setMatchTuningFrequency (true);
+}
+
+//==============================================================================
+TEST (PluginProcessorLookAndFeel, ProcessorsShareOneWhichOutlivesTheFirstAndGoesWithTheLast)
+{
+    const auto isOurs = [] (juce::LookAndFeel& lf) { return dynamic_cast<tavrel::RobotoTypefaceLookAndFeel*> (&lf) != nullptr; };
+
+    auto first = std::make_unique<PluginProcessor>();
+    auto second = std::make_unique<PluginProcessor>();
+    auto* shared = &first->getSharedLookAndFeel();
+
+    EXPECT_EQ (&second->getSharedLookAndFeel(), shared);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+    first.reset();
+    EXPECT_EQ (&second->getSharedLookAndFeel(), shared);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+    second.reset();
+    EXPECT_FALSE (isOurs (juce::LookAndFeel::getDefaultLookAndFeel()));
+
+    // A later processor makes a new one and installs it again.
+    PluginProcessor third;
+    EXPECT_TRUE (isOurs (juce::LookAndFeel::getDefaultLookAndFeel()));
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &third.getSharedLookAndFeel());
+}
+
+TEST (PluginProcessorLookAndFeel, AProcessorBuiltOffTheMessageThreadSwitchesTheDefaultThere)
+{
+    std::unique_ptr<PluginProcessor> processor;
+    juce::WaitableEvent built;
+
+    std::thread host ([&] {
+        processor = std::make_unique<PluginProcessor>();
+        built.signal();
+    });
+
+    ASSERT_TRUE (built.wait (10000));
+    host.join();
+
+    // Nothing switched yet on the host's thread; the message loop does it.
+    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return &juce::LookAndFeel::getDefaultLookAndFeel()
+                                                               == &processor->getSharedLookAndFeel(); }, 2000));
+    processor.reset();
+    EXPECT_EQ (dynamic_cast<tavrel::RobotoTypefaceLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
