@@ -372,7 +372,9 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
                 total += (coefficient * *right) >> 8;
             }
 
-            out[k * stride] = (SampleType) ((scaledGain * (std::int64_t) ((total + sum) >> 7)) >> 15);
+            // Saturated: the filter's overshoot on full-scale input must not wrap to the other sign.
+            const auto value = (scaledGain * (std::int64_t) ((total + sum) >> 7)) >> 15;
+            out[k * stride] = (SampleType) std::clamp<std::int64_t> (value, -32768, 32767);
         }
 
         t += dt;

@@ -130,7 +130,8 @@ public:
     using CResampleKind<float>::CResampleKind;
 };
 
-/** The 16-bit kind (type 1), with a 16-bit filter table and integer arithmetic. */
+/** The 16-bit kind (type 1), with a 16-bit filter table and integer arithmetic; outputs saturate at
+    the 16-bit range. */
 class CResampleInt final : public CResampleKind<std::int16_t>
 {
 public:

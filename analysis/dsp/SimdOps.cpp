@@ -245,13 +245,20 @@ void vecWrapPhase (float* dst, const float* src, int n)
     const __m128 zero = _mm_setzero_ps();
     int i = 0;
 
+    const __m128 wholeFrom = _mm_set1_ps (8388608.0f);
+    const __m128 signBit = _mm_set1_ps (-0.0f);
+
     // The floor is truncation minus 1 below zero, so an exact negative whole number comes out one
-    // lower than floorf would give (pi maps to -pi here).
+    // lower than floorf would give (pi maps to -pi here). From 2^23 on every float is whole and is
+    // its own truncation, which also keeps values beyond the integer conversion's range (and NaN)
+    // out of it.
     for (; i + 4 <= n; i += 4)
     {
         const __m128 x = _mm_add_ps (_mm_loadu_ps (src + i), pi);
         const __m128 v = _mm_mul_ps (x, scale);
-        __m128 f = _mm_cvtepi32_ps (_mm_cvttps_epi32 (v));
+        const __m128 small = _mm_cmplt_ps (_mm_andnot_ps (signBit, v), wholeFrom);
+        const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (v));
+        __m128 f = _mm_or_ps (_mm_and_ps (small, truncated), _mm_andnot_ps (small, v));
         f = _mm_sub_ps (f, _mm_and_ps (_mm_cmplt_ps (v, zero), one));
         _mm_storeu_ps (dst + i, _mm_add_ps (_mm_add_ps (_mm_mul_ps (f, twoPi), x), pi));
     }
@@ -420,11 +427,15 @@ TVLF_AVX void vecWrapPhase (float* dst, const float* src, int n)
     const __m256 zero = _mm256_setzero_ps();
     int i = 0;
 
+    const __m256 wholeFrom = _mm256_set1_ps (8388608.0f);
+    const __m256 signBit = _mm256_set1_ps (-0.0f);
+
     for (; i + 8 <= n; i += 8)
     {
         const __m256 x = _mm256_add_ps (_mm256_loadu_ps (src + i), pi);
         const __m256 v = _mm256_mul_ps (x, scale);
-        __m256 f = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (v));
+        const __m256 small = _mm256_cmp_ps (_mm256_andnot_ps (signBit, v), wholeFrom, _CMP_LT_OQ);
+        __m256 f = _mm256_blendv_ps (v, _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (v)), small);
         f = _mm256_sub_ps (f, _mm256_and_ps (_mm256_cmp_ps (v, zero, _CMP_LT_OQ), one));
         _mm256_storeu_ps (dst + i, _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (f, twoPi), x), pi));
     }

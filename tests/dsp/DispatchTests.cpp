@@ -597,6 +597,27 @@ TEST (Operations, WrapPhaseMapsIntoTheHalfOpenInterval)
     }
 }
 
+TEST (Operations, WrapPhaseStaysInRangeForHugeAngles)
+{
+    // Beyond the range of a 32-bit integer conversion the vector bodies must not produce garbage.
+    const float in[] = { 1e10f, -1e10f, 3e9f, -3e9f, 1e30f, -1e30f, 12345.6f, -12345.6f };
+
+    for (int level : supportedLevels())
+    {
+        float out[8] = {};
+        tvlfDispatchForLevel (level).vecWrapPhase (out, in, 8);
+
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_TRUE (std::isfinite (out[i])) << levelName (level) << ", " << in[i];
+
+            // Float rounding of huge angles is coarse; only the range is meaningful there.
+            const float bound = std::fabs (in[i]) > 1e6f ? std::fabs (in[i]) * 1e-6f : 3.1415927f + 1e-3f;
+            EXPECT_LE (std::fabs (out[i]), std::max (bound, 3.1415927f + 1e-3f)) << levelName (level) << ", " << in[i];
+        }
+    }
+}
+
 TEST (Operations, PermSplitRoundTripAndHelpers)
 {
     const float re[] = { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f };

@@ -343,6 +343,44 @@ TEST (Resampler, IntegerKindFollowsTheFloatKind)
     EXPECT_LT (worst, 64.0);
 }
 
+TEST (Resampler, IntegerKindSaturatesInsteadOfWrapping)
+{
+    // A full-scale square wave overshoots at every edge after band-limiting; the 16-bit output must
+    // clip there, as the float kind's output would when converted, instead of wrapping around.
+    const int frames = 4096 * 4;
+    std::vector<std::int16_t> in16 ((size_t) frames);
+    std::vector<float> inFloat ((size_t) frames);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        in16[(size_t) i] = (i / 100) % 2 == 0 ? 32767 : -32767;
+        inFloat[(size_t) i] = in16[(size_t) i] / 32767.0f;
+    }
+
+    auto intKind = makeResampler (1, 4096);
+    auto floatKind = makeResampler (0, 4096);
+    std::vector<std::int16_t> out16 (2000);
+    std::vector<float> outFloat (2000);
+    double worst = 0.0;
+    bool overshoots = false;
+
+    for (int position = 0; position < frames; position += 4096)
+    {
+        const int n = CResampleBase::process (intKind.get(), in16.data() + position, out16.data(), 44100.0f, 11025.0f, 1, 4096);
+        CResampleBase::process (floatKind.get(), inFloat.data() + position, outFloat.data(), 44100.0f, 11025.0f, 1, 4096);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double expected = std::clamp (outFloat[(size_t) i] * 32767.0, -32768.0, 32767.0);
+            worst = std::max (worst, std::fabs (out16[(size_t) i] - expected));
+            overshoots = overshoots || std::fabs (outFloat[(size_t) i]) > 1.0f;
+        }
+    }
+
+    EXPECT_TRUE (overshoots) << "the input should drive the filter past full scale";
+    EXPECT_LT (worst, 64.0);
+}
+
 TEST (Resampler, RefusesBlocksBeyondItsCapacity)
 {
     auto resampler = makeResampler (0, 1024, 1);
