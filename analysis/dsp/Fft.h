@@ -30,7 +30,8 @@ int log2OfSize (int a) noexcept;
 
     fftCreate (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType) sets fft to null,
     then returns 5000003 when blockSize is not a positive power of two of at least 4, oversampling is
-    not a positive power of two, or windowType lies outside 0 to 7; otherwise fft holds the new
+    not a positive power of two, fftSize would exceed 2^26, or windowType lies outside 0 to 7
+    (a type above 7 has no window values); otherwise fft holds the new
     object of the selected level and the result is 0. fftDestroy returns 5000003 for null, otherwise
     deletes the object (whatever level made it), sets fft to null and returns 0.
 */
