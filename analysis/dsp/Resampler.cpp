@@ -229,6 +229,22 @@ int CResampleKind<SampleType>::init()
     std::memset (stream, 0, sizeof (SampleType) * (std::size_t) (historyCapacity + inputCapacity));
     origin = stream + historyCapacity;
     makeFilterTable (tableLength);
+
+    if constexpr (std::is_same<SampleType, float>::value)
+    {
+        // Room for the wings of any step from 4096 up (a conversion factor of 1/8 or more).
+        coefficientCapacity = tableLength * 128 / 4096 + 2;
+        coefficients = vecAlloc (2 * coefficientCapacity);
+
+        if (coefficients == nullptr)
+        {
+            release();
+            return tvlfStatusOutOfMemory;
+        }
+
+        cachedStep = cachedFrac = -1;
+    }
+
     return tvlfStatusOk;
 }
 
@@ -238,7 +254,9 @@ void CResampleKind<SampleType>::release()
     releaseSamples (filter);
     releaseSamples (differences);
     releaseSamples (stream);
+    releaseSamples (coefficients);
     origin = nullptr;
+    cachedStep = cachedFrac = -1;
 }
 
 template <typename SampleType>
@@ -328,6 +346,9 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
     const int step = phaseStep;
     const auto scaledGain = (std::int64_t) (g * 32768.0f);
 
+    // With a whole number of input frames per output every output has the same phase.
+    const bool phaseRepeats = dt == std::floor (dt) && step >= 4096;
+
     for (int k = 0; k < numOutputs; ++k)
     {
         const auto p = (std::int64_t) (t * 32768.0);
@@ -342,15 +363,50 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
 
         if constexpr (std::is_same<SampleType, float>::value)
         {
+            auto coefficient = [this] (int hi) { return (float) (hi & 127) * 0.0078125f * differences[hi >> 7] + filter[hi >> 7]; };
             float sum = 0.0f;
-
-            for (int hl = (step * frac) >> 15; hl < end; hl += step, left -= stride)
-                sum += ((float) (hl & 127) * 0.0078125f * differences[hl >> 7] + filter[hl >> 7]) * *left;
-
             float total = 0.0f;
 
-            for (; h < end - 128; h += step, right += stride)
-                total += ((float) (h & 127) * 0.0078125f * differences[h >> 7] + filter[h >> 7]) * *right;
+            if (phaseRepeats && coefficients != nullptr)
+            {
+                // The same products in the same order as below, with the coefficients computed
+                // once per phase.
+                if (frac != cachedFrac || step != cachedStep)
+                {
+                    int n = 0;
+
+                    for (int hl = (step * frac) >> 15; hl < end; hl += step)
+                        coefficients[n++] = coefficient (hl);
+
+                    cachedLeftTaps = n;
+                    n = 0;
+
+                    for (int hr = h; hr < end - 128; hr += step)
+                        coefficients[coefficientCapacity + n++] = coefficient (hr);
+
+                    cachedRightTaps = n;
+                    cachedFrac = frac;
+                    cachedStep = step;
+                }
+
+                const float* c = coefficients;
+
+                for (int n = 0; n < cachedLeftTaps; ++n, left -= stride)
+                    sum += c[n] * *left;
+
+                c += coefficientCapacity;
+
+                for (int n = 0; n < cachedRightTaps; ++n, right += stride)
+                    total += c[n] * *right;
+            }
+            else
+            {
+                for (int hl = (step * frac) >> 15; hl < end; hl += step, left -= stride)
+                    sum += coefficient (hl) * *left;
+
+                for (; h < end - 128; h += step, right += stride)
+                    total += coefficient (h) * *right;
+            }
 
             out[k * stride] = (total + sum) * g;
         }

@@ -118,6 +118,12 @@ private:
     SampleType* differences = nullptr;  // tableLength entries
     SampleType* stream = nullptr;       // history area, then input area
     SampleType* origin = nullptr;       // start of the input area, moved into the history as it grows
+
+    // Float kind: the interpolated coefficients of the last phase, left wing then right wing, reused
+    // while the phase repeats (with a whole number of input frames per output).
+    float* coefficients = nullptr;
+    int coefficientCapacity = 0;        // per wing
+    int cachedStep = -1, cachedFrac = -1, cachedLeftTaps = 0, cachedRightTaps = 0;
 };
 
 extern template class CResampleKind<float>;

@@ -268,6 +268,14 @@ TEST (Resampler, ResetStartsAStreamLikeANewResampler)
 
     EXPECT_EQ (reused->reset(), 0);
     EXPECT_TRUE (convert (*reused, in, blocks, 48000.0f, 11025.0f) == expected);
+
+    // Another whole-number ratio after 44100 Hz: nothing of the earlier phase may carry over.
+    auto freshDouble = makeResampler();
+    const auto expectedDouble = convert (*freshDouble, in, blocks, 88200.0f, 11025.0f);
+    EXPECT_EQ (reused->reset(), 0);
+    convert (*reused, in, blocks, 44100.0f, 11025.0f);
+    EXPECT_EQ (reused->reset(), 0);
+    EXPECT_TRUE (convert (*reused, in, blocks, 88200.0f, 11025.0f) == expectedDouble);
 }
 
 TEST (Resampler, ChannelsAreConvertedIndependently)
