@@ -1,4 +1,6 @@
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,6 +117,76 @@ TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
         stop = true;
         audio.join();
         EXPECT_EQ (mismatches.load(), 0);
+    }
+
+    ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
+    brelt::test::removeConfigHome (configHome);
+}
+
+TEST (PartsThreads, TheProcessorPlaysWhileThePagesChangeTheControllersAndPollResults)
+{
+    const auto configHome = brelt::test::makeFreshConfigHome();
+    const std::string previous = ::getenv ("XDG_CONFIG_HOME");
+    ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
+
+    {
+        PluginProcessor processor;
+        processor.stopTimer();
+        processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+
+        auto& controller = processor.getRealtimeController();
+        auto* node = processor.getAnalysisProcessor();
+        ASSERT_NE (node, nullptr);
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 };
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+
+            while (! stop.load())
+            {
+                for (int i = 0; i < 512; ++i, phase += 0.0576)
+                    for (int c = 0; c < 2; ++c)
+                        buffer.setSample (c, i, 0.2f * (float) std::sin (phase));
+
+                midi.clear();
+                const auto note = 60 + blocks.load() % 12;
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 10);
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 400);
+
+                processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
+
+        static const char* const texts[] = { "C:maj", "A:min", "Eb:maj", "F#:min" };
+
+        for (int i = 0; i < 200 || blocks.load() < 500; ++i)
+        {
+            controller.setSelectedKey (tavrel::MusicTheory::parseKeyText (texts[i % 4]));
+            controller.setGain ((float) (i % 10) / 10.0f);
+            controller.setChords (i % 3 == 0);
+            controller.setFoldKeys (i % 5 == 0);
+            controller.setResult (node->getResult());
+
+            if (i % 50 == 25)
+            {
+                controller.resetAnalysis();
+                controller.setAnalysing (false);
+                controller.setAnalysing (true);
+            }
+
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+
+        stop = true;
+        audio.join();
+        processor.releaseResources();
     }
 
     ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
