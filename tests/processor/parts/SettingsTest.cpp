@@ -84,10 +84,13 @@ TEST_F (SettingsTest, ValuesSurviveCloseAndReopenAndAreWrittenOnDestruction)
 TEST_F (SettingsTest, AChangeIsWrittenThreeSecondsLater)
 {
     Settings settings;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     settings.setZoomFactor (0.75f);
-    brelt::test::pumpMessages (1500);
     EXPECT_FALSE (settingsFile().exists());
-    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([this] { return settingsFile().exists(); }, 3000));
+
+    // Generous timeout: a loaded machine may run the save timer late, never early.
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([this] { return settingsFile().exists(); }, 15000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 2900.0);
 }
 
 TEST_F (SettingsTest, ACorruptFileGivesTheDefaults)
