@@ -1,5 +1,9 @@
 #include "plugin/processor/AuditionFifo.h"
 
+#include <algorithm>
+
+#include "plugin/processor/MidiReshaper.h"
+
 int AuditionFifo::push (const juce::MidiMessage& message)
 {
     const auto scope = fifo.write (1);
@@ -24,4 +28,23 @@ void AuditionFifo::discardAll() noexcept
     // Never AbstractFifo::reset: it also moves the producer's index, which the message thread may
     // be writing at this very moment.
     fifo.finishedRead (fifo.getNumReady());
+}
+
+void pushAuditionChanges (AuditionFifo& fifo, std::vector<int>& held, const std::vector<int>& wanted, float velocity)
+{
+    const auto velocityByte = MidiReshaper::toVelocityByte (velocity);
+    const auto contains = [] (const std::vector<int>& list, int note)
+    {
+        return std::find (list.begin(), list.end(), note) != list.end();
+    };
+
+    for (const auto note : held)
+        if (! contains (wanted, note))
+            fifo.push (juce::MidiMessage::noteOff (1, note & 0x7f, velocityByte));
+
+    for (const auto note : wanted)
+        if (! contains (held, note))
+            fifo.push (juce::MidiMessage::noteOn (1, note & 0x7f, velocityByte));
+
+    held = wanted;
 }

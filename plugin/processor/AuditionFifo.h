@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -67,3 +68,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AuditionFifo)
 };
+
+/** Queues the change from the held audition notes to the wanted ones: a note-off for each held note
+    that is not wanted (in held order), then a note-on for each wanted note that is not held (in
+    wanted order), all on channel 1 with the velocity (0 to 1) as a MIDI velocity and the note
+    numbers masked to 7 bits. held then becomes wanted. Messages that find the queue full are
+    dropped. Message thread only.
+*/
+void pushAuditionChanges (AuditionFifo& fifo, std::vector<int>& held, const std::vector<int>& wanted, float velocity);

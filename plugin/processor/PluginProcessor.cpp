@@ -1,7 +1,5 @@
 #include "plugin/processor/PluginProcessor.h"
 
-#include <algorithm>
-
 #include "plugin/editor/PluginEditor.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/Synth.h"
@@ -11,8 +9,6 @@ namespace
 using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
 constexpr const char* versionTextPrefix = "BRELT - Version 1.1.0+f999839";
-constexpr int reshapedMidiBytes = 1000;
-constexpr int chordNoteRecordsReserved = 1000;
 constexpr float defaultTuningFrequency = 440.0f;
 } // namespace
 
@@ -21,9 +17,6 @@ PluginProcessor::PluginProcessor()
       realtimeController (*this),
       offlineController (*this)
 {
-    for (auto& state : noteOnStates)
-        state.store (false, std::memory_order_relaxed);
-
     scale.reserve (12);
     makeLookAndFeelDefault();
 
@@ -40,8 +33,6 @@ PluginProcessor::PluginProcessor()
 
     buildGraph();
 
-    reshapedMidi.ensureSize (reshapedMidiBytes);
-    chordNoteRecords.reserve (chordNoteRecordsReserved);
 
     settings.addListener (this);
     startTimer (timerIntervalMilliseconds);
@@ -76,10 +67,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     setPlayConfigDetails (getMainBusNumInputChannels(), getMainBusNumOutputChannels(), sampleRate, samplesPerBlock);
 
-    chordNoteTable.fill (ChordNoteEntry {});
-
-    for (auto& state : noteOnStates)
-        state.store (false, std::memory_order_relaxed);
+    midiReshaper.reset();
 
     juce::AudioProcessorGraph::prepareToPlay (sampleRate, samplesPerBlock);
 }
@@ -94,8 +82,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     if (! midiMessages.isEmpty())
     {
-        reshapeMidi (midiMessages, snapshot);
-        midiMessages.swapWith (reshapedMidi);
+        midiReshaper.reshape (midiMessages, snapshot, scale);
+        midiMessages.swapWith (midiReshaper.getReshapedMidi());
     }
 
     drainAuditionQueue (midiMessages);
@@ -172,21 +160,7 @@ void PluginProcessor::removeListener (Listener* listener)
 
 void PluginProcessor::setAuditionNotes (const std::vector<int>& notes, float velocity)
 {
-    const auto velocityByte = (juce::uint8) juce::jlimit (0, 127, juce::roundToInt (velocity * 127.0f));
-    const auto contains = [] (const std::vector<int>& list, int note)
-    {
-        return std::find (list.begin(), list.end(), note) != list.end();
-    };
-
-    for (const auto note : heldAuditionNotes)
-        if (! contains (notes, note))
-            auditionQueue.push (juce::MidiMessage::noteOff (1, note & 0x7f, velocityByte));
-
-    for (const auto note : notes)
-        if (! contains (heldAuditionNotes, note))
-            auditionQueue.push (juce::MidiMessage::noteOn (1, note & 0x7f, velocityByte));
-
-    heldAuditionNotes = notes;
+    pushAuditionChanges (auditionQueue, heldAuditionNotes, notes, velocity);
 }
 
 Synth* PluginProcessor::getSynth() const
@@ -249,15 +223,6 @@ void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexc
     catch (...)
     {
     }
-}
-
-void PluginProcessor::reshapeMidi (juce::MidiBuffer& hostMidi, const RealtimeSnapshot&)
-{
-    // Until the reshaping to the selected key is in place, the host's events pass unchanged.
-    reshapedMidi.clear();
-
-    for (const auto metadata : hostMidi)
-        reshapedMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 }
 
 void PluginProcessor::drainAuditionQueue (juce::MidiBuffer& midi)

@@ -11,6 +11,7 @@
 #include "music_theory/Key.h"
 #include "music_theory/PitchClass.h"
 #include "plugin/processor/AuditionFifo.h"
+#include "plugin/processor/MidiReshaper.h"
 #include "plugin/processor/OfflineController.h"
 #include "plugin/processor/RealtimeController.h"
 #include "plugin/processor/Settings.h"
@@ -19,14 +20,6 @@
 
 class AnalysisProcessor;
 class Synth;
-
-/** The chord tones added to one incoming MIDI note (below 88), so that its note-off ends them too. */
-struct ChordNoteEntry
-{
-    int chordNote1 = -1;    // MIDI note number, -1 for none
-    int chordNote2 = -1;
-    bool active = false;    // the note's last event on the output was a note-on
-};
 
 /**
     The plug-in: the one object the host creates through JUCE's wrappers (createPluginFilter). It
@@ -62,7 +55,7 @@ public:
         ~Listener() = default;
     };
 
-    static constexpr int numNoteOnStates = 88;
+    static constexpr int numNoteOnStates = MidiReshaper::numTableNotes;
     static constexpr int timerIntervalMilliseconds = 200;
 
     PluginProcessor();
@@ -110,7 +103,7 @@ public:
 
     /** The 88 flags of the MIDI notes that sound on the output (entry n for note n), written by the
         audio thread; read them one by one from any thread. */
-    const std::atomic<bool>* getNoteOnStates() const noexcept       { return noteOnStates.data(); }
+    const std::atomic<bool>* getNoteOnStates() const noexcept       { return midiReshaper.getNoteOnStates(); }
 
     Settings& getSettings() noexcept                                { return settings; }
     ViewController& getViewController() noexcept                    { return viewController; }
@@ -136,7 +129,6 @@ public:
 private:
     void buildGraph();
     void followSelectedKey (const RealtimeSnapshot& snapshot) noexcept;
-    void reshapeMidi (juce::MidiBuffer& hostMidi, const RealtimeSnapshot& snapshot);
     void drainAuditionQueue (juce::MidiBuffer& midi);
     void makeLookAndFeelDefault();
 
@@ -145,7 +137,6 @@ private:
     Settings settings;
     std::atomic<int> noSignal { 0 };    // the audio thread stores 0 after a block with signal; the timer swaps 1 in
     bool signalPresent = false;
-    bool lastChordsOption = false;
     juce::ListenerList<Listener> listeners;
     NodePtr audioInputNode, analysisNode, synthNode, audioOutputNode, midiInputNode;
     AuditionFifo auditionQueue;
@@ -159,10 +150,7 @@ private:
     OfflineController offlineController;
 
     std::vector<int> heldAuditionNotes;
-    juce::MidiBuffer reshapedMidi;
-    std::vector<std::uint64_t> chordNoteRecords;    // note number in the low 32 bits, sample position in the high 32
-    std::array<ChordNoteEntry, numNoteOnStates> chordNoteTable {};
-    std::array<std::atomic<bool>, numNoteOnStates> noteOnStates {};
+    MidiReshaper midiReshaper;      // the reshaped MIDI, chord-note table and note-on states
     // The selected key that scale was built for; starts as no key (major, unlike the controller's
     // no key, so the first block takes the controller's key).
     tavrel::MusicTheory::Key keyCache { tavrel::MusicTheory::PitchClass::none,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "music_theory/KeyHelpers.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "plugin/processor/Synth.h"
 #include "tests/harness/TestHelpers.h"
@@ -340,6 +341,36 @@ TEST (PluginProcessorAudition, QueuedNotesReachTheSynthWithoutHostMidi)
     // Auditioned notes are not host MIDI: they do not mark notes as sounding on the keyboards.
     for (int note = 0; note < PluginProcessor::numNoteOnStates; ++note)
         EXPECT_FALSE (processor.getNoteOnStates()[note].load()) << note;
+}
+
+TEST (PluginProcessorMidi, HostNotesReachTheSynthAndAShortChordLeavesNothingSounding)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.getRealtimeController().setSelectedKey (tavrel::MusicTheory::parseKeyText ("C:maj"));
+    processor.getRealtimeController().setChords (true);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100), 100);
+    midi.addEvent (juce::MidiMessage::noteOff (3, 60), 300);
+    processor.processBlock (buffer, midi);
+
+    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
+
+    for (int note = 0; note < PluginProcessor::numNoteOnStates; ++note)
+        EXPECT_FALSE (processor.getNoteOnStates()[note].load()) << note;
+
+    // The chord's release fades within about 528 samples; after that the output is silent.
+    for (int block = 0; block < 3; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 
 //==============================================================================

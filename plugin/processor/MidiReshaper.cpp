@@ -1,0 +1,175 @@
+#include "plugin/processor/MidiReshaper.h"
+
+#include <algorithm>
+
+namespace
+{
+// Room for the largest burst one block can produce (every table note and its two chord tones
+// switched off at once, 9 bytes an event), so the reshaping does not allocate.
+constexpr int reshapedMidiBytes = 4096;
+} // namespace
+
+MidiReshaper::MidiReshaper()
+{
+    reshapedMidi.ensureSize (reshapedMidiBytes);
+    reset();
+}
+
+void MidiReshaper::reset() noexcept
+{
+    chordNoteTable.fill (ChordNoteEntry {});
+
+    for (auto& state : noteOnStates)
+        state.store (false, std::memory_order_relaxed);
+}
+
+juce::uint8 MidiReshaper::toVelocityByte (float level) noexcept
+{
+    return (juce::uint8) juce::jlimit (0, 127, juce::roundToInt (level * 127.0f));
+}
+
+void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi,
+                            const RealtimeSnapshot& snapshot,
+                            const std::vector<tavrel::MusicTheory::PitchClass>& scale)
+{
+    const auto isInScale = [&scale] (int note)
+    {
+        return std::any_of (scale.begin(), scale.end(),
+                            [note] (const auto& pitchClass) { return pitchClass.getNumSemitones() == note % 12; });
+    };
+
+    reshapedMidi.clear();
+    startedThisBlock.fill (false);
+
+    if (snapshot.chords != lastChordsOption)
+    {
+        lastChordsOption = snapshot.chords;
+        reshapedMidi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    }
+
+    const auto velocity = toVelocityByte (snapshot.gain);
+
+    for (const auto metadata : hostMidi)
+    {
+        const auto* data = metadata.data;
+        const auto size = metadata.numBytes;
+        const auto position = metadata.samplePosition;
+
+        if (size <= 0)
+            continue;
+
+        const auto type = data[0] & 0xf0;
+
+        if (size < 3 || (type != 0x80 && type != 0x90))
+        {
+            // Any other message keeps its bytes; a channel message moves to channel 1.
+            if (data[0] >= 0x80 && data[0] < 0xf0 && size <= 3)
+            {
+                juce::uint8 bytes[3] = { (juce::uint8) type, 0, 0 };
+                std::copy (data + 1, data + size, bytes + 1);
+                reshapedMidi.addEvent (bytes, size, position);
+            }
+            else
+            {
+                reshapedMidi.addEvent (data, size, position);
+            }
+
+            continue;
+        }
+
+        const auto note = data[1] & 0x7f;
+
+        if (type == 0x90 && data[2] > 0)
+        {
+            if (snapshot.foldKeys && ! isInScale (note))
+                continue;
+
+            if (lastChordsOption)
+                endNotesFromEarlierBlocks();
+
+            addNoteOn (note, velocity, position, snapshot);
+        }
+        else
+        {
+            addNoteOff (note, position);
+        }
+    }
+
+    updateNoteOnStates();
+}
+
+void MidiReshaper::addNoteOn (int note, juce::uint8 velocity, int samplePosition, const RealtimeSnapshot& snapshot)
+{
+    reshapedMidi.addEvent (juce::MidiMessage::noteOn (1, note, velocity), samplePosition);
+
+    if (note >= numTableNotes)
+        return;
+
+    auto& entry = chordNoteTable[(size_t) note];
+    entry = ChordNoteEntry {};
+
+    // A note-on that the gain turned into velocity 0 is a note-off for everyone downstream.
+    if (velocity == 0)
+        return;
+
+    entry.active = true;
+    startedThisBlock[(size_t) note] = true;
+
+    if (! lastChordsOption)
+        return;
+
+    // The chord tones go out right behind their root, at its position, so that a note-off later in
+    // the same block (even at the same position) finds them in the table and ends them.
+    const auto& tones = snapshot.chordTones[(size_t) (note % 12)];
+    int* slots[] = { &entry.chordNote1, &entry.chordNote2 };
+
+    for (int i = 0; i < juce::jmin (tones.numTones, 2); ++i)
+    {
+        const auto tone = note + tones.semitonesAboveRoot[(size_t) i];
+        *slots[i] = tone;
+        reshapedMidi.addEvent (juce::MidiMessage::noteOn (1, tone & 0x7f, velocity), samplePosition);
+    }
+}
+
+void MidiReshaper::addNoteOff (int note, int samplePosition)
+{
+    // A note-off keeps its own position: moved to the start of the block it would come before a
+    // note-on of the same block, and that note would sound for ever.
+    reshapedMidi.addEvent (juce::MidiMessage::noteOff (1, note & 0x7f, (juce::uint8) 0), samplePosition);
+
+    if (note >= numTableNotes)
+        return;
+
+    const auto entry = chordNoteTable[(size_t) note];
+    chordNoteTable[(size_t) note] = ChordNoteEntry {};
+
+    if (! entry.active)
+        return;
+
+    for (const auto tone : { entry.chordNote1, entry.chordNote2 })
+        if (tone >= 0)
+            addNoteOff (tone, samplePosition);
+}
+
+void MidiReshaper::endNotesFromEarlierBlocks()
+{
+    // In chords mode a new note replaces the chords still sounding from earlier blocks; notes
+    // started in this block keep sounding.
+    for (int note = 0; note < numTableNotes; ++note)
+        if (chordNoteTable[(size_t) note].active && ! startedThisBlock[(size_t) note])
+            addNoteOff (note, 0);
+}
+
+void MidiReshaper::updateNoteOnStates()
+{
+    for (const auto metadata : reshapedMidi)
+    {
+        const auto* data = metadata.data;
+
+        if (metadata.numBytes < 3 || ((data[0] & 0xf0) != 0x80 && (data[0] & 0xf0) != 0x90))
+            continue;
+
+        if (data[1] < numTableNotes)
+            noteOnStates[(size_t) data[1]].store ((data[0] & 0xf0) == 0x90 && data[2] > 0, std::memory_order_relaxed);
+    }
+}
