@@ -9,7 +9,7 @@
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "plugin/processor/Synth.h"
-#include "tests/harness/TestHelpers.h"
+#include "tests/processor/parts/ScopedConfigHome.h"
 
 using tavrel::MusicTheory::parseKeyText;
 
@@ -51,10 +51,6 @@ class ControllersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = ::getenv ("XDG_CONFIG_HOME");
-        configHome = brelt::test::makeFreshConfigHome();
-        ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
-
         processor = std::make_unique<PluginProcessor>();
         processor->stopTimer();
         processor->getViewController().addListener (&viewRecorder);
@@ -66,16 +62,13 @@ protected:
         realtime().removeListener (&recorder);
         processor->getViewController().removeListener (&viewRecorder);
         processor.reset();
-        ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
-        brelt::test::removeConfigHome (configHome);
     }
 
     RealtimeController& realtime()    { return processor->getRealtimeController(); }
     ViewController& views()           { return processor->getViewController(); }
     float synthTuning()               { return processor->getSynth()->getTuningParameter().get(); }
 
-    std::string previous;
-    std::string configHome;
+    brelt::test::ScopedConfigHome configHome;
     std::unique_ptr<PluginProcessor> processor;
     ViewRecorder viewRecorder;
     RealtimeRecorder recorder;

@@ -6,7 +6,7 @@
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "tests/harness/TestHelpers.h"
+#include "tests/processor/parts/ScopedConfigHome.h"
 
 // The analysis node with the real key-detection engine.
 
@@ -47,9 +47,7 @@ AnalysisResult analyse (AnalysisProcessor& node, double sampleRate, double secon
 
 TEST (RealEngine, SilenceGivesAWeakResultThatTheControllerDrops)
 {
-    const auto configHome = brelt::test::makeFreshConfigHome();
-    const std::string previous = ::getenv ("XDG_CONFIG_HOME");
-    ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    const brelt::test::ScopedConfigHome configHome;
 
     {
         AnalysisProcessor node;
@@ -66,9 +64,6 @@ TEST (RealEngine, SilenceGivesAWeakResultThatTheControllerDrops)
         processor.getRealtimeController().setResult (result);
         EXPECT_EQ (processor.getRealtimeController().getResult(), AnalysisResult());
     }
-
-    ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
-    brelt::test::removeConfigHome (configHome);
 }
 
 TEST (RealEngine, ACMajorChordIsDetectedByTheFirstQuery)

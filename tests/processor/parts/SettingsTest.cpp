@@ -6,29 +6,17 @@
 
 #include "plugin/processor/Settings.h"
 #include "tests/harness/TestHelpers.h"
+#include "tests/processor/parts/ScopedConfigHome.h"
 
 namespace
 {
-/** Points the application-data folder at a fresh folder for one test. */
+/** Each test starts from a fresh application-data folder. */
 class SettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        previous = ::getenv ("XDG_CONFIG_HOME");
-        configHome = brelt::test::makeFreshConfigHome();
-        ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
-        brelt::test::removeConfigHome (configHome);
-    }
-
     juce::File settingsFile() const
     {
-        return juce::File (configHome).getChildFile ("tavrel/BRELT/BRELT.settings");
+        return configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
     }
 
     struct CountingListener : Settings::Listener
@@ -39,8 +27,7 @@ protected:
         CountingListener (int i, std::vector<int>& o) : id (i), order (o) {}
     };
 
-    std::string previous;
-    std::string configHome;
+    brelt::test::ScopedConfigHome configHome;
 };
 } // namespace
 
@@ -59,7 +46,7 @@ TEST_F (SettingsTest, AFreshFolderGivesTheDefaultsAndNothingIsWritten)
 
 TEST_F (SettingsTest, ValuesSurviveCloseAndReopenAndAreWrittenOnDestruction)
 {
-    const auto folder = juce::File (configHome).getChildFile ("music");
+    const auto folder = configHome.getFolder().getChildFile ("music");
 
     {
         Settings settings;

@@ -10,7 +10,7 @@
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "tests/harness/TestHelpers.h"
+#include "tests/processor/parts/ScopedConfigHome.h"
 #include "tests/processor/parts/FakeEngine.h"
 
 // The audio thread and the message thread working on the same parts at once. Run under
@@ -66,9 +66,7 @@ TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAnd
 
 TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
 {
-    const auto configHome = brelt::test::makeFreshConfigHome();
-    const std::string previous = ::getenv ("XDG_CONFIG_HOME");
-    ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    const brelt::test::ScopedConfigHome configHome;
 
     {
         PluginProcessor processor;
@@ -118,16 +116,11 @@ TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
         audio.join();
         EXPECT_EQ (mismatches.load(), 0);
     }
-
-    ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
-    brelt::test::removeConfigHome (configHome);
 }
 
 TEST (PartsThreads, TheProcessorPlaysWhileThePagesChangeTheControllersAndPollResults)
 {
-    const auto configHome = brelt::test::makeFreshConfigHome();
-    const std::string previous = ::getenv ("XDG_CONFIG_HOME");
-    ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    const brelt::test::ScopedConfigHome configHome;
 
     {
         PluginProcessor processor;
@@ -188,7 +181,4 @@ TEST (PartsThreads, TheProcessorPlaysWhileThePagesChangeTheControllersAndPollRes
         audio.join();
         processor.releaseResources();
     }
-
-    ::setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
-    brelt::test::removeConfigHome (configHome);
 }
