@@ -3,7 +3,8 @@
 // - JUCE's message manager exists on the test thread, so tests may create components,
 //   timers and processors as the message thread would.
 // - A JUCE assertion fails the running test instead of passing unnoticed.
-// - Settings and other per-user files go to a fresh temporary folder, never the user's own.
+// - HOME and XDG_CONFIG_HOME point at a fresh temporary folder, so settings and other per-user
+//   files never touch the user's own.
 
 #include <cstdlib>
 #include <string>
@@ -30,8 +31,11 @@ public:
 
 int main (int argc, char** argv)
 {
-    // Must happen before JUCE first asks for a special location.
-    const auto configHome = brelt::test::makeFreshConfigHome();
+    // Must happen before JUCE first asks for a special location. JUCE on Linux derives the
+    // application-data folder from HOME ("~/.config") and ignores XDG_CONFIG_HOME, so both move.
+    const auto home = brelt::test::makeFreshHome();
+    const auto configHome = home + "/.config";
+    ::setenv ("HOME", home.c_str(), 1);
     ::setenv ("XDG_CONFIG_HOME", configHome.c_str(), 1);
 
     ::testing::InitGoogleTest (&argc, argv);
@@ -46,6 +50,6 @@ int main (int argc, char** argv)
     }
 
     juce::Logger::setCurrentLogger (nullptr);
-    brelt::test::removeConfigHome (configHome);
+    brelt::test::removeHome (home);
     return result;
 }

@@ -1,26 +1,36 @@
 #include "tests/harness/TestHelpers.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include <juce_events/juce_events.h>
 
 namespace brelt::test
 {
 namespace
 {
+// mkdtemp picks and creates the folder in one step, so test processes started together by
+// `ctest -j` never share one.
 juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile (prefix, {}, false);
-    folder.createDirectory();
-    return folder;
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (prefix + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+
+    if (::mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("cannot create a temporary folder from " + pattern);
+
+    return juce::File (pattern);
 }
 } // namespace
 
-std::string makeFreshConfigHome()
+std::string makeFreshHome()
 {
-    return makeUniqueTemporaryFolder ("brelt-test-config").getFullPathName().toStdString();
+    return makeUniqueTemporaryFolder ("brelt-test-home").getFullPathName().toStdString();
 }
 
-void removeConfigHome (const std::string& path)
+void removeHome (const std::string& path)
 {
     const juce::File folder (path);
     if (folder.isDirectory())

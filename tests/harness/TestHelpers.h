@@ -7,11 +7,11 @@
 
 namespace brelt::test
 {
-/** Creates an empty folder under the system's temporary folder for XDG_CONFIG_HOME. */
-std::string makeFreshConfigHome();
+/** Creates an empty folder under the system's temporary folder, to stand in for the user's home. */
+std::string makeFreshHome();
 
-/** Deletes a folder made by makeFreshConfigHome. */
-void removeConfigHome (const std::string& path);
+/** Deletes a folder made by makeFreshHome. */
+void removeHome (const std::string& path);
 
 /** Runs the JUCE message loop of the calling (message) thread for about the given time, so
     timers and asynchronous callbacks fire. Message thread only. */
