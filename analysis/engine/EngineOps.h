@@ -5,6 +5,7 @@
 #include "analysis/dsp/Memory.h"
 #include "analysis/dsp/Vector.h"
 
+#include <cmath>
 #include <cstring>
 
 /*  The engine's short names for the DSP library's table operations. Every call goes through the
@@ -46,6 +47,36 @@ namespace eops
     {
         if (dst != src && n > 0)
             std::memcpy (dst, src, sizeof (float) * (size_t) n);
+    }
+
+    /** The sum of the elements in index order (the order fixes the float result). */
+    inline float sum (const Vector<float>& v)
+    {
+        float result = 0.0f;
+
+        for (int i = 0; i < v.size; ++i)
+            result += v.data[i];
+
+        return result;
+    }
+
+    /** The sum of the elements' magnitudes in index order. */
+    inline float absoluteSum (const Vector<float>& v)
+    {
+        float result = 0.0f;
+
+        for (int i = 0; i < v.size; ++i)
+            result += std::fabs (v.data[i]);
+
+        return result;
+    }
+
+    /** Scales v to a magnitude sum of 1 unless its plain sum is 0. NaN counts as "not 0": such a
+        vector is scaled too (and stays NaN), as the callers expect. */
+    inline void normaliseUnlessZero (Vector<float>& v)
+    {
+        if (sum (v) != 0.0f)
+            mulConst (v.data, 1.0f / absoluteSum (v), v.size);
     }
 }
 

@@ -24,15 +24,6 @@ namespace
     float defaultWeight (int h)         { return 1.0f / (float) (h + 1); }
     float defaultAttenuation (int)      { return 0.5f; }
 
-    float plainSum (const Vector<float>& v)
-    {
-        float sum = 0.0f;
-
-        for (int i = 0; i < v.size; ++i)
-            sum += v.data[i];
-
-        return sum;
-    }
 }
 
 //==============================================================================
@@ -117,7 +108,7 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const int N = config.numBins;
     lastNumPasses = 0;
 
-    float energy = plainSum (spectrum);
+    float energy = eops::sum (spectrum);
 
     if (energy == 0.0f)
     {

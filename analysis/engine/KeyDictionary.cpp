@@ -26,33 +26,6 @@ namespace
 
         return *table[index];
     }
-
-    float plainSum (const Vector<float>& v)
-    {
-        float sum = 0.0f;
-
-        for (int i = 0; i < v.size; ++i)
-            sum += v.data[i];
-
-        return sum;
-    }
-
-    float absoluteSum (const Vector<float>& v)
-    {
-        float sum = 0.0f;
-
-        for (int i = 0; i < v.size; ++i)
-            sum += std::fabs (v.data[i]);
-
-        return sum;
-    }
-
-    // NaN counts as "not 0": such a vector is scaled too (and stays NaN), as the callers expect.
-    void normaliseUnlessZero (Vector<float>& v)
-    {
-        if (plainSum (v) != 0.0f)
-            eops::mulConst (v.data, 1.0f / absoluteSum (v), v.size);
-    }
 }
 
 //==============================================================================
@@ -143,7 +116,7 @@ Key::Key (const mt::PitchClass& tonic, const mt::Key::Quality& quality)
         for (int k = 0; k < 12; ++k)
             templates[t].data[k] = half.data[((k - shift) % 12 + 12) % 12];
 
-        eops::mulConst (templates[t].data, 1.0f / absoluteSum (templates[t]), 12);
+        eops::mulConst (templates[t].data, 1.0f / eops::absoluteSum (templates[t]), 12);
     }
 
     const mt::Chord chord (getTonic(), major ? mt::Chord::Type::major : mt::Chord::Type::minor);
@@ -242,7 +215,7 @@ void KeyDictionary::score (const Vector<float>& chroma, int templateIndex, Vecto
     for (int i = 0; i < std::min (12, chroma.size); ++i)
         c.data[i] = chroma.data[i];
 
-    normaliseUnlessZero (c);
+    eops::normaliseUnlessZero (c);
 
     const int n = getNumKeys();
 
@@ -265,7 +238,7 @@ void KeyDictionary::score (const Vector<float>& chroma, int templateIndex, Vecto
     for (int i = 0; i < 3; ++i)
         eops::mul (scores.data, scores.data, n);
 
-    const float total = absoluteSum (scores);
+    const float total = eops::absoluteSum (scores);
 
     // Equal scores (or a sum that is not usable) leave nothing to rank: share evenly.
     if (! (total > 0.0f) || ! std::isfinite (total))

@@ -7,26 +7,6 @@
 
 namespace
 {
-    float plainSum (const Vector<float>& v)
-    {
-        float sum = 0.0f;
-
-        for (int i = 0; i < v.size; ++i)
-            sum += v.data[i];
-
-        return sum;
-    }
-
-    float absoluteSum (const Vector<float>& v)
-    {
-        float sum = 0.0f;
-
-        for (int i = 0; i < v.size; ++i)
-            sum += std::fabs (v.data[i]);
-
-        return sum;
-    }
-
     float harmonicWeight (int h)
     {
         const float n = (float) (h + 1);
@@ -178,7 +158,7 @@ bool PitchExtraction::process (const Vector<float>& frame, Vector<float>& pitchS
 {
     logFreqSpectrum.process (spectrum, frame);
 
-    if (plainSum (spectrum) > 0.0f)
+    if (eops::sum (spectrum) > 0.0f)
         whitening.process (spectrum, spectrum, 1.0e-4f);
 
     harmonicSummation.process (spectrum);
@@ -279,7 +259,7 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
     pitchExtraction.process (frameToAnalyse, lastPitchSpectrum);
 
     // Such a frame could only come from input the downmix did not catch; it must not poison the sums.
-    if (! std::isfinite (plainSum (lastPitchSpectrum)))
+    if (! std::isfinite (eops::sum (lastPitchSpectrum)))
     {
         eops::zero (lastPitchSpectrum.data, lastPitchSpectrum.size);
         return;
@@ -288,8 +268,7 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
     ++numAnalysedFrames;
     eops::add (rawAccumulator.data, lastPitchSpectrum.data, rawAccumulator.size);
 
-    if (plainSum (lastPitchSpectrum) != 0.0f)
-        eops::mulConst (lastPitchSpectrum.data, 1.0f / absoluteSum (lastPitchSpectrum), lastPitchSpectrum.size);
+    eops::normaliseUnlessZero (lastPitchSpectrum);
 
     eops::add (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
 }
@@ -302,8 +281,7 @@ float ChromaAccumulator::getChroma (Vector<float>& chroma) const
     simpleChroma.process (normalisedAccumulator);
     simpleChroma.getOutput (chroma);
 
-    if (plainSum (chroma) != 0.0f)
-        eops::mulConst (chroma.data, 1.0f / absoluteSum (chroma), chroma.size);
+    eops::normaliseUnlessZero (chroma);
 
     return std::isfinite (tuning) ? tuning : 440.0f;
 }
