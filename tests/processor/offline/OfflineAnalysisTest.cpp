@@ -317,6 +317,17 @@ TEST_F (OfflineAnalysisTest, ManyChannelsAndMonoAnalyseWithoutAssertions)
     }
 }
 
+TEST_F (OfflineAnalysisTest, RateTheEngineRefusesFinishesWithoutResult)
+{
+    // The engine takes 1,000 Hz and up; the file itself is readable.
+    analyse (writeSine ("slow.wav", 800.0, 1, 16, 8000));
+
+    EXPECT_EQ (recorder.milestones().back(), "fileInfoChanged");
+    EXPECT_EQ (controller().getResult(), AnalysisResult());
+    EXPECT_EQ (controller().getFileInfo().sampleRate.load(), 800.0f);
+    EXPECT_FLOAT_EQ (controller().getFileInfo().progress.load(), 1.024f);
+}
+
 TEST_F (OfflineAnalysisTest, PathWithoutFolderIsItsOwnNameAndReadsAsUnreadable)
 {
     controller().analyseFile ("song.wav");
