@@ -100,6 +100,13 @@ protected:
         return write (name, rate, 2, 16, frames, brelt::test::cMajorCadence (rate, frames, tuningHz));
     }
 
+    /** A minute at a high rate: long enough that its analysis is still running at the first
+        timer tick, however fast the machine. */
+    juce::File writeLongFile()
+    {
+        return writeSine ("long.wav", 96000.0, 2, 16, 60 * 96000);
+    }
+
     float synthTuning()                 { return processor->getSynth()->getTuningParameter().get(); }
 
     TemporaryFolder folder;
@@ -155,7 +162,7 @@ TEST_F (OfflineAnalysisTest, EveryFormatFinishesInOrderAndReportsTheFile)
 
 TEST_F (OfflineAnalysisTest, ProgressIsReportedWhileTheThreadRuns)
 {
-    const auto file = writeSine ("long.wav", 44100.0, 2, 16, 30 * 44100);
+    const auto file = writeLongFile();
     controller().analyseFile (file.getFullPathName());
 
     ASSERT_TRUE (brelt::test::pumpMessagesUntil ([this] { return ! recorder.events.empty() && recorder.events.back() == "progressChanged"; }, 10000));
@@ -344,7 +351,7 @@ TEST_F (OfflineAnalysisTest, PathWithoutFolderIsItsOwnNameAndReadsAsUnreadable)
 
 TEST_F (OfflineAnalysisTest, NewAnalysisStopsTheRunningOneFirst)
 {
-    const auto longFile = writeSine ("long.wav", 48000.0, 2, 16, 60 * 48000);
+    const auto longFile = writeLongFile();
     const auto shortFile = writeSine ("short.wav", 22050.0, 1, 16, 10000);
 
     controller().analyseFile (longFile.getFullPathName());
@@ -369,7 +376,7 @@ TEST_F (OfflineAnalysisTest, NewAnalysisStopsTheRunningOneFirst)
 
 TEST_F (OfflineAnalysisTest, ClosingThePluginDuringAnAnalysisStopsItPromptly)
 {
-    const auto file = writeSine ("long.wav", 48000.0, 2, 16, 60 * 48000);
+    const auto file = writeLongFile();
 
     controller().analyseFile (file.getFullPathName());
     brelt::test::pumpMessages (50);
