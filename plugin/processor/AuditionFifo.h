@@ -26,14 +26,15 @@ public:
     */
     int push (const juce::MidiMessage& message);
 
-    /** Hands every waiting message, oldest first, to the callback (which takes a
+    /** Hands every message waiting at the call, oldest first, to the callback (which takes a
         juce::MidiMessage&), each copied out of its slot before the slot is given back to the
-        producer. Audio thread only.
+        producer. Messages pushed meanwhile wait for the next call, so a producer that keeps
+        pushing cannot hold the audio thread here. Audio thread only.
     */
     template <typename Callback>
     void readAll (Callback&& callback)
     {
-        while (fifo.getNumReady() > 0)
+        for (auto remaining = fifo.getNumReady(); remaining > 0; --remaining)
         {
             juce::MidiMessage message;
             {

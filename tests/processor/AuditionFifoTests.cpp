@@ -83,3 +83,22 @@ TEST (AuditionFifo, CopiesEveryByteOfAMessage)
     EXPECT_EQ (received[0].getRawData()[1], 60);
     EXPECT_EQ (received[0].getRawData()[2], 64);
 }
+
+TEST (AuditionFifo, ReadAllTakesOnlyWhatWaitedWhenItWasCalled)
+{
+    AuditionFifo fifo;
+
+    for (int i = 0; i < 3; ++i)
+        fifo.push (juce::MidiMessage::noteOn (1, i, (juce::uint8) 64));
+
+    // A producer that pushes as fast as the consumer reads must not keep it reading for ever.
+    std::vector<int> notes;
+    fifo.readAll ([&] (juce::MidiMessage& message)
+                  {
+                      notes.push_back (message.getNoteNumber());
+                      fifo.push (juce::MidiMessage::noteOn (1, 100 + message.getNoteNumber(), (juce::uint8) 64));
+                  });
+
+    EXPECT_EQ (notes, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (readNoteNumbers (fifo), (std::vector<int> { 100, 101, 102 }));
+}

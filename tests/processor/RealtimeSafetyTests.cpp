@@ -1,0 +1,218 @@
+// The audio thread's promise: once running, processBlock allocates nothing and never waits for a
+// lock that another thread holds. This executable replaces the C allocator and pthread_mutex_lock
+// with counting versions, so it is built only without sanitizers (they replace them too).
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "music_theory/KeyHelpers.h"
+#include "plugin/processor/AnalysisProcessor.h"
+#include "plugin/processor/PluginProcessor.h"
+
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+// Set only on the thread under test, so other threads' allocations do not count.
+thread_local bool countingThisThread = false;
+std::atomic<long> allocationCount { 0 };
+std::atomic<long> contendedLockCount { 0 };
+
+void noteAllocation() noexcept
+{
+    if (countingThisThread)
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+using MutexLockFunction = int (*) (pthread_mutex_t*);
+
+MutexLockFunction getRealMutexLock() noexcept
+{
+    static MutexLockFunction real = reinterpret_cast<MutexLockFunction> (::dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    return real;
+}
+
+/** Counts on the calling thread between construction and destruction. */
+struct ScopedCounting
+{
+    ScopedCounting()    { countingThisThread = true; }
+    ~ScopedCounting()   { countingThisThread = false; }
+};
+} // namespace
+
+extern "C"
+{
+void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, size_t alignment, size_t size)
+{
+    noteAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : ENOMEM;
+}
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    // A lock that is free costs nothing worth noting; one that another thread holds means the
+    // audio thread would wait.
+    if (countingThisThread && pthread_mutex_trylock (mutex) != 0)
+        contendedLockCount.fetch_add (1, std::memory_order_relaxed);
+    else if (countingThisThread)
+        return 0;
+
+    return getRealMutexLock() (mutex);
+}
+}
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int auditionNote = 100;   // above every chord below, so it never shares a voice's note
+
+/** Host MIDI for one block: every fourth block a note pressed and released, with a controller.
+    With chords on that is three voices, released early enough to fall silent before the next
+    note; with one auditioned note, at most four voices sound. (JUCE 7.0.5's Synthesiser frees
+    and reallocates its list of voices to steal whenever it steals one, so a run that needs more
+    voices than the synth has would measure the framework, not the processor.) */
+void fillHostMidi (juce::MidiBuffer& midi, int block)
+{
+    midi.clear();
+
+    if (block % 4 != 0)
+        return;
+
+    const auto note = 48 + (block * 5) % 36;
+    midi.addEvent (juce::MidiMessage::noteOn (2, note, (juce::uint8) 90), 10);
+    midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, block % 128), 20);
+    midi.addEvent (juce::MidiMessage::noteOff (2, note), 200);
+}
+
+class RealtimeSafety : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& controller = processor.getRealtimeController();
+        controller.setSelectedKey (tavrel::MusicTheory::parseKeyText ("G:maj"));
+        controller.setChords (true);
+        controller.setFoldKeys (true);
+
+        processor.prepareToPlay (sampleRate, blockSize);
+        buffer.setSize (2, blockSize);
+        midi.ensureSize (4096);
+
+        // Warm up: the first blocks take the key and size what grows once.
+        for (int block = 0; block < 20; ++block)
+            runBlock (block);
+    }
+
+    void runBlock (int block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, 0.25f * (float) std::sin (0.05 * (block * blockSize + i)));
+
+        fillHostMidi (midi, block);
+        processor.processBlock (buffer, midi);
+    }
+
+    PluginProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+} // namespace
+
+TEST_F (RealtimeSafety, BlocksWithMidiAndAuditionsAllocateNothing)
+{
+    // 400 blocks of 256 samples stay within the four seconds between two engine queries, which
+    // build their result texts by design.
+    allocationCount = 0;
+
+    for (int block = 20; block < 420; ++block)
+    {
+        if (block % 50 == 0)
+            processor.setAuditionNotes (block % 100 == 0 ? std::vector<int> { auditionNote } : std::vector<int> {}, 0.5f);
+
+        const ScopedCounting counting;
+        runBlock (block);
+    }
+
+    EXPECT_EQ (allocationCount.load(), 0);
+}
+
+TEST_F (RealtimeSafety, TheMessageThreadsChangesNeverMakeTheAudioThreadWait)
+{
+    contendedLockCount = 0;
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&] {
+        for (int block = 20; block < 420; ++block)
+        {
+            const ScopedCounting counting;
+            runBlock (block);
+        }
+
+        done = true;
+    });
+
+    // Everything the window does while audio runs, as fast as it can: options, gain, key,
+    // auditions, result polling.
+    auto& controller = processor.getRealtimeController();
+    const auto keyA = tavrel::MusicTheory::parseKeyText ("G:maj");
+    const auto keyB = tavrel::MusicTheory::parseKeyText ("Eb:min");
+    int step = 0;
+
+    while (! done)
+    {
+        controller.setGain ((float) (step % 10) / 10.0f);
+        controller.setFoldKeys (step % 2 == 0);
+        controller.setChords (step % 3 == 0);
+        controller.setSelectedKey (step % 5 == 0 ? keyB : keyA);
+        processor.setAuditionNotes (step % 2 == 0 ? std::vector<int> { 62, 66 } : std::vector<int> { 67 }, 0.7f);
+
+        if (auto* analysis = processor.getAnalysisProcessor())
+            controller.setResult (analysis->getResult());
+
+        ++step;
+    }
+
+    audio.join();
+
+    EXPECT_EQ (contendedLockCount.load(), 0);
+    EXPECT_GT (step, 0);
+}
