@@ -33,7 +33,7 @@ void OfflineProcessing::stopAndWait()
     }
 }
 
-std::unique_ptr<juce::AudioFormatReader> OfflineProcessing::createReader() const
+OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
 {
     for (int i = 0; i < formatManager.getNumKnownFormats(); ++i)
     {
@@ -49,35 +49,59 @@ std::unique_ptr<juce::AudioFormatReader> OfflineProcessing::createReader() const
 
         // The format deletes the stream when it fails; on success the reader owns it.
         if (auto* reader = format->createReaderFor (stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader> (reader);
+        {
+            const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
+                                     || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
+            return { std::unique_ptr<juce::AudioFormatReader> (reader), isUncompressed };
+        }
     }
 
     return {};
 }
 
+juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) const
+{
+    const auto& reader = *opened.reader;
+    auto length = reader.lengthInSamples;
+
+    // A WAV or AIFF header states its own length, and a file cut short (or written by a streaming
+    // tool that never filled in the size) claims more than it holds: the reader would then serve
+    // silence, possibly for hours of audio, and the engine would analyse it.
+    if (opened.isUncompressed)
+    {
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
+
+        if (bytesPerFrame > 0)
+            length = juce::jmin (length, file.getSize() / bytesPerFrame);
+    }
+
+    return length;
+}
+
 void OfflineProcessing::run()
 {
-    const auto reader = createReader();
+    const auto opened = openFile();
+    auto* reader = opened.reader.get();
 
     if (reader == nullptr || reader->numChannels < 1 || ! (reader->sampleRate > 0.0))
         return;
 
-    const auto numChannels = (int) reader->numChannels;
     fileInfo.sampleRate = (float) reader->sampleRate;
-    fileInfo.numChannels = numChannels;
+    fileInfo.numChannels = (int) reader->numChannels;
     fileInfo.bitsPerSample = (int) reader->bitsPerSample;
 
-    // The node takes mono or stereo only; of a file with more channels the first two are analysed.
-    const auto numNodeChannels = juce::jmin (numChannels, 2);
+    // The node takes mono or stereo only; of a file with more channels the first two are analysed,
+    // so only those are read (a corrupt header may claim thousands).
+    const auto numChannels = juce::jmin ((int) reader->numChannels, 2);
 
     AnalysisProcessor processor (factory);
     processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (numNodeChannels, numNodeChannels, reader->sampleRate, blockSize);
+    processor.setPlayConfigDetails (numChannels, numChannels, reader->sampleRate, blockSize);
     processor.prepareToPlay (reader->sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
-    const auto length = reader->lengthInSamples;
+    const auto length = getLengthToAnalyse (opened);
 
     if (length <= 0)
     {
@@ -93,8 +117,11 @@ void OfflineProcessing::run()
             if (threadShouldExit())
                 return;
 
-            // Past the end of the file the reader fills with silence.
-            reader->read (&buffer, 0, blockSize, readPosition, true, true);
+            // Past the end of the file the reader fills with silence; a block that fails to
+            // decode counts as silence too, rather than as the previous block again.
+            if (! reader->read (&buffer, 0, blockSize, readPosition, true, true))
+                buffer.clear();
+
             readPosition += blockSize;
             processor.processBlock (buffer, midi);
             remaining -= blockSize;

@@ -13,7 +13,10 @@
     samples, and runs every block through a private AnalysisProcessor in non-real-time mode. After
     each block it writes the progress, 1 - remaining samples / file length: the last block reaches
     past the end of the file, so a finished analysis ends a little above 1 (1.024 for 10,000
-    samples). A file with no samples reads nothing and ends at exactly 1.
+    samples). A file with no samples reads nothing and ends at exactly 1. The length is the one
+    the file states, except that a WAV or AIFF file is taken to end where its bytes do, so a file
+    cut short is analysed as the shorter file it is. Of a file with more than two channels the
+    first two are analysed.
 
     What the thread writes into the controller's AnalysedFileInfo: sampleRate, numChannels and
     bitsPerSample once the file is open (never for a file that no format can read) and progress;
@@ -51,7 +54,14 @@ public:
     void stopAndWait();
 
 private:
-    std::unique_ptr<juce::AudioFormatReader> createReader() const;
+    struct OpenedFile
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        bool isUncompressed = false;    // WAV or AIFF: its length can be checked against its size
+    };
+
+    OpenedFile openFile() const;
+    juce::int64 getLengthToAnalyse (const OpenedFile& opened) const;
 
     const juce::File file;
     AnalysisResult result;

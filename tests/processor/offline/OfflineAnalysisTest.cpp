@@ -294,11 +294,12 @@ TEST_F (OfflineAnalysisTest, UnreadableFileFinishesWithNoResultAndNoStalePropert
     }
 }
 
-TEST_F (OfflineAnalysisTest, FileCutShortInItsAudioFinishesCleanly)
+TEST_F (OfflineAnalysisTest, FileCutShortInItsAudioIsAnalysedAsTheShorterFile)
 {
-    const auto good = writeCadence ("whole.wav", 8.5, 440.0);
+    // The header still promises 8.5 s; about 2 s are left, too little for a result.
+    const auto whole = writeCadence ("whole.wav", 8.5, 440.0);
     juce::MemoryBlock bytes;
-    ASSERT_TRUE (good.loadFileAsData (bytes));
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
 
     const auto cut = folder.getChildFile ("cut.wav");
     cut.replaceWithData (bytes.getData(), bytes.getSize() / 4);
@@ -306,10 +307,13 @@ TEST_F (OfflineAnalysisTest, FileCutShortInItsAudioFinishesCleanly)
 
     EXPECT_EQ (recorder.milestones(), (std::vector<std::string> { "viewChanged", "analysisStarted", "analysisFinished",
                                                                   "resultChanged", "fileInfoChanged" }));
+    EXPECT_EQ (controller().getResult(), AnalysisResult());
+
     const auto info = controller().getFileInfo();
     EXPECT_EQ (info.sampleRate.load(), 44100.0f);
     EXPECT_EQ (info.numChannels.load(), 2);
-    EXPECT_GE (info.progress.load(), 1.0f);
+    EXPECT_GT (info.progress.load(), 1.0f);
+    EXPECT_LT (info.progress.load(), 1.01f);
 }
 
 TEST_F (OfflineAnalysisTest, ManyChannelsAndMonoAnalyseWithoutAssertions)

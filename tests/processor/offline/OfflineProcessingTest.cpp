@@ -1,6 +1,8 @@
 // The analysis thread on its own, with a stand-in engine that records what reaches it.
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -178,6 +180,29 @@ TEST_F (OfflineProcessingTest, FileWithoutSamplesReadsNothingAndEndsAtOne)
     EXPECT_EQ (info.numChannels.load(), 1);
     EXPECT_EQ (info.bitsPerSample.load(), 24);
     EXPECT_EQ (result, AnalysisResult());
+}
+
+TEST_F (OfflineProcessingTest, WavThatClaimsMoreThanItHoldsEndsWhereItsBytesEnd)
+{
+    // A streaming writer's placeholder: the data chunk claims almost 4 GB.
+    const auto file = writeSine ("stream.wav", 44100.0, 2, 16, 44100);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+
+    auto* data = static_cast<char*> (bytes.getData());
+    const auto* found = std::search (data, data + bytes.getSize(), "data", "data" + 4);
+    ASSERT_NE (found, data + bytes.getSize());
+    const auto sizeOffset = (size_t) (found - data) + 4;
+    const unsigned char claimed[] { 0xf0, 0xff, 0xff, 0xff };   // little-endian 0xfffffff0
+    std::memcpy (data + sizeOffset, claimed, sizeof (claimed));
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto framesInFile = (juce::int64) bytes.getSize() / 4;
+    EXPECT_EQ (analyse (file), AnalysisResult());
+
+    EXPECT_EQ (EngineLog::get().framesProcessed.load(), (framesInFile / 1024 + 1) * 1024);
+    EXPECT_GT (info.progress.load(), 1.0f);
+    EXPECT_LT (info.progress.load(), 1.03f);
 }
 
 TEST_F (OfflineProcessingTest, QueriesEveryFourSecondsAndKeepsTheLastQuery)
