@@ -1,6 +1,7 @@
 // File analyses through the controller of a whole processor, with the real engine.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
