@@ -259,13 +259,10 @@ void PluginProcessor::makeLookAndFeelDefault()
     }
 
     // Off the message thread (a host constructing us on its own thread): the switch happens on
-    // the message thread. The copy keeps the look-and-feel alive until then; when it is the last
-    // holder by that time, nobody needs the switch any more.
-    juce::MessageManager::callAsync ([install, holder = lookAndFeel]
-                                     {
-                                         if (holder.getReferenceCount() > 1)
-                                             install (holder.get());
-                                     });
+    // the message thread. The copy keeps the look-and-feel alive until then; should it be the
+    // last holder by that time, the look-and-feel goes right after and the framework's default
+    // returns.
+    juce::MessageManager::callAsync ([install, holder = lookAndFeel] { install (holder.get()); });
 }
 
 //==============================================================================
