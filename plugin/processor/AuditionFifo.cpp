@@ -48,3 +48,15 @@ void pushAuditionChanges (AuditionFifo& fifo, std::vector<int>& held, const std:
 
     held = wanted;
 }
+
+void drainAuditionQueue (AuditionFifo& fifo, juce::MidiBuffer& midi)
+{
+    if (fifo.isFull())
+    {
+        fifo.discardAll();
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        return;
+    }
+
+    fifo.readAll ([&midi] (juce::MidiMessage& message) { midi.addEvent (message, 0); });
+}

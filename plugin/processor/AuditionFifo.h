@@ -77,3 +77,10 @@ private:
     dropped. Message thread only.
 */
 void pushAuditionChanges (AuditionFifo& fifo, std::vector<int>& held, const std::vector<int>& wanted, float velocity);
+
+/** Adds every waiting message to the block's MIDI at sample position 0, in order. A full queue
+    means the audio thread has fallen behind the keyboards: what waits is dropped and one
+    all-notes-off controller on channel 1 (B0 7B 00) is added instead, so that no auditioned note
+    can hang. Audio thread only.
+*/
+void drainAuditionQueue (AuditionFifo& fifo, juce::MidiBuffer& midi);

@@ -86,7 +86,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         midiMessages.swapWith (midiReshaper.getReshapedMidi());
     }
 
-    drainAuditionQueue (midiMessages);
+    drainAuditionQueue (auditionQueue, midiMessages);
 
     juce::AudioProcessorGraph::processBlock (buffer, midiMessages);
 }
@@ -223,20 +223,6 @@ void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexc
     catch (...)
     {
     }
-}
-
-void PluginProcessor::drainAuditionQueue (juce::MidiBuffer& midi)
-{
-    if (auditionQueue.isFull())
-    {
-        // A full queue means the audio thread has fallen behind the keyboards: drop what waits and
-        // silence everything, so that no auditioned note can hang.
-        auditionQueue.discardAll();
-        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-        return;
-    }
-
-    auditionQueue.readAll ([&midi] (juce::MidiMessage& message) { midi.addEvent (message, 0); });
 }
 
 void PluginProcessor::makeLookAndFeelDefault()

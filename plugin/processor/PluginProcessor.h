@@ -129,7 +129,6 @@ public:
 private:
     void buildGraph();
     void followSelectedKey (const RealtimeSnapshot& snapshot) noexcept;
-    void drainAuditionQueue (juce::MidiBuffer& midi);
     void makeLookAndFeelDefault();
 
     using NodePtr = juce::AudioProcessorGraph::Node::Ptr;

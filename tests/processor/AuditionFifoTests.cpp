@@ -1,3 +1,4 @@
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -101,4 +102,42 @@ TEST (AuditionFifo, ReadAllTakesOnlyWhatWaitedWhenItWasCalled)
 
     EXPECT_EQ (notes, (std::vector<int> { 0, 1, 2 }));
     EXPECT_EQ (readNoteNumbers (fifo), (std::vector<int> { 100, 101, 102 }));
+}
+
+TEST (AuditionFifo, DrainingAddsTheWaitingMessagesAtTheBlocksStart)
+{
+    AuditionFifo fifo;
+    fifo.push (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 64));
+    fifo.push (juce::MidiMessage::noteOff (1, 64, (juce::uint8) 64));
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 10), 100);
+    drainAuditionQueue (fifo, midi);
+
+    std::vector<std::pair<int, int>> events;   // (position, note)
+    for (const auto metadata : midi)
+        events.emplace_back (metadata.samplePosition, metadata.getMessage().getNoteNumber());
+
+    EXPECT_EQ (events, (std::vector<std::pair<int, int>> { { 0, 60 }, { 0, 64 }, { 100, 40 } }));
+    EXPECT_EQ (fifo.getNumReady(), 0);
+}
+
+TEST (AuditionFifo, DrainingAFullQueueGivesOneAllNotesOffAndAnEmptyQueue)
+{
+    AuditionFifo fifo;
+
+    for (int i = 0; i < 127; ++i)
+        fifo.push (juce::MidiMessage::noteOn (1, i, (juce::uint8) 64));
+
+    juce::MidiBuffer midi;
+    drainAuditionQueue (fifo, midi);
+
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    const auto metadata = *midi.begin();
+    EXPECT_EQ (metadata.samplePosition, 0);
+    ASSERT_EQ (metadata.numBytes, 3);
+    EXPECT_EQ (metadata.data[0], 0xb0);
+    EXPECT_EQ (metadata.data[1], 0x7b);
+    EXPECT_EQ (metadata.data[2], 0x00);
+    EXPECT_EQ (fifo.getNumReady(), 0);
 }
