@@ -181,9 +181,7 @@ juce::String PluginProcessor::getVersionText()
 
 juce::File PluginProcessor::getSettingsDirectory()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("tavrel")
-        .getChildFile ("BRELT");
+    return Settings::getFolder();
 }
 
 //==============================================================================
@@ -210,7 +208,7 @@ void PluginProcessor::buildGraph()
 
 void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexcept
 {
-    if (snapshot.key == keyCache)
+    if (keyCacheIsCurrent && snapshot.keySerial == keyCacheSerial)
         return;
 
     // Copying into storage of the same shape reuses it; should a copy fail, the old key stays and
@@ -219,6 +217,8 @@ void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexc
     {
         scale = snapshot.keyPitchClasses;
         keyCache = snapshot.key;
+        keyCacheSerial = snapshot.keySerial;
+        keyCacheIsCurrent = true;
     }
     catch (...)
     {

@@ -123,7 +123,8 @@ public:
         thread. */
     static juce::String getVersionText();
 
-    /** <user application data>/tavrel/BRELT, the folder of the settings file. Any thread. */
+    /** <user application data>/tavrel/BRELT, the folder of the settings file (Settings::getFolder).
+        Any thread. */
     static juce::File getSettingsDirectory();
 
 private:
@@ -150,10 +151,12 @@ private:
 
     std::vector<int> heldAuditionNotes;
     MidiReshaper midiReshaper;      // the reshaped MIDI, chord-note table and note-on states
-    // The selected key that scale was built for; starts as no key (major, unlike the controller's
-    // no key, so the first block takes the controller's key).
+    // The selected key that scale was built for, and the snapshot serial it came with; the first
+    // block takes the controller's key whatever it is.
     tavrel::MusicTheory::Key keyCache { tavrel::MusicTheory::PitchClass::none,
                                         tavrel::MusicTheory::Key::Quality::major };
+    std::uint32_t keyCacheSerial = 0;
+    bool keyCacheIsCurrent = false;
     std::vector<tavrel::MusicTheory::PitchClass> scale;
 
     juce::SharedResourcePointer<tavrel::RobotoTypefaceLookAndFeel> lookAndFeel;

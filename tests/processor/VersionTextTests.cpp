@@ -45,12 +45,11 @@ TEST (VersionText, NamesTheWrapperThePlugInWasLoadedAs)
     }
 }
 
-TEST (SettingsDirectory, IsTavrelBreltInTheUsersApplicationData)
+TEST (SettingsDirectory, IsTheSettingsFolderTavrelBrelt)
 {
-    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("tavrel/BRELT");
+    const auto folder = PluginProcessor::getSettingsDirectory();
 
-    EXPECT_EQ (PluginProcessor::getSettingsDirectory(), expected);
-    EXPECT_EQ (PluginProcessor::getSettingsDirectory().getFileName(), "BRELT");
-    EXPECT_EQ (PluginProcessor::getSettingsDirectory().getParentDirectory().getFileName(), "tavrel");
+    EXPECT_EQ (folder, Settings::getFolder());
+    EXPECT_EQ (folder.getFileName(), "BRELT");
+    EXPECT_EQ (folder.getParentDirectory().getFileName(), "tavrel");
 }
