@@ -373,6 +373,40 @@ TEST (PluginProcessorMidi, HostNotesReachTheSynthAndAShortChordLeavesNothingSoun
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 
+TEST (PluginProcessorMidi, FoldKeysFollowsTheKeySelectedSinceTheLastBlock)
+{
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    auto& controller = processor.getRealtimeController();
+    controller.setFoldKeys (true);
+
+    const auto playAndRelease = [&processor] (int note)
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        processor.processBlock (buffer, midi);
+        const auto sounded = processor.getNoteOnStates()[note].load();
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        processor.processBlock (buffer, midi);
+        return sounded;
+    };
+
+    // No key selected yet: every note is outside it.
+    EXPECT_FALSE (playAndRelease (60));
+
+    controller.setSelectedKey (tavrel::MusicTheory::parseKeyText ("C:maj"));
+    EXPECT_TRUE (playAndRelease (60));
+    EXPECT_FALSE (playAndRelease (61));
+
+    controller.setSelectedKey (tavrel::MusicTheory::parseKeyText ("Db:maj"));
+    EXPECT_TRUE (playAndRelease (61));
+    EXPECT_FALSE (playAndRelease (62));
+}
+
 //==============================================================================
 TEST (PluginProcessorSettings, TuningOptionOffPutsTheSynthBackTo440AtOnce)
 {
