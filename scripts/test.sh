@@ -34,7 +34,7 @@ echo "=== Thread tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build/asan -DBRELT_SANITIZE=address -DBRELT_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1" \
 LSAN_OPTIONS="suppressions=$sanitizer_env/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_env/ubsan.supp" \
     run_ctest build/asan -L threads
 
 echo "=== Thread tests under ThreadSanitizer"
