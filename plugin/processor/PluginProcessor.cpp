@@ -33,7 +33,6 @@ PluginProcessor::PluginProcessor()
 
     buildGraph();
 
-
     settings.addListener (this);
     startTimer (timerIntervalMilliseconds);
 }

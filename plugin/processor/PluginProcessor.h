@@ -33,8 +33,8 @@ class Synth;
     no state in the host's project.
 
     Threads:
-    - audio thread: processBlock only. It never waits, and does not allocate once the selected key
-      is steady.
+    - audio thread: processBlock only. It never waits for a lock and, once running, allocates only
+      in the analysis engine's query every four seconds of audio.
     - message thread: everything else, including the 200 ms signal-presence timer. Hosts on Linux
       may construct and destroy the processor on another thread; the only message-thread-only
       work of construction (making the shared look-and-feel the default) is then handed to the
@@ -135,7 +135,8 @@ private:
     using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
 
     Settings settings;
-    std::atomic<int> noSignal { 0 };    // the audio thread stores 0 after a block with signal; the timer swaps 1 in
+    // The audio thread stores 0 after a block with signal; the timer swaps 1 in.
+    std::atomic<int> noSignal { 0 };
     bool signalPresent = false;
     juce::ListenerList<Listener> listeners;
     NodePtr audioInputNode, analysisNode, synthNode, audioOutputNode, midiInputNode;
@@ -151,6 +152,7 @@ private:
 
     std::vector<int> heldAuditionNotes;
     MidiReshaper midiReshaper;      // the reshaped MIDI, chord-note table and note-on states
+
     // The selected key that scale was built for, and the snapshot serial it came with; the first
     // block takes the controller's key whatever it is.
     tavrel::MusicTheory::Key keyCache { tavrel::MusicTheory::PitchClass::none,
