@@ -1,10 +1,11 @@
 #include "plugin/processor/Synth.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
 {
-    constexpr int numVoices = 4;
     constexpr double defaultTuning = 440.0;
     constexpr double defaultHarmonics = 0.5;
 }
@@ -132,6 +133,73 @@ void Voice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSa
     }
 }
 
+juce::SynthesiserVoice* PreviewSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int,
+                                                              int midiNoteNumber) const
+{
+    // Candidates from oldest to youngest, in storage that lives on the stack.
+    std::array<juce::SynthesiserVoice*, maxVoices> candidates {};
+    size_t numCandidates = 0;
+
+    // The lowest and highest notes still held (not releasing) are stolen only when nothing else is left.
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+
+    for (auto* voice : voices)
+    {
+        if (numCandidates == candidates.size() || ! voice->canPlaySound (soundToPlay))
+            continue;
+
+        auto position = numCandidates++;
+
+        while (position > 0 && voice->wasStartedBefore (*candidates[position - 1]))
+        {
+            candidates[position] = candidates[position - 1];
+            --position;
+        }
+
+        candidates[position] = voice;
+
+        if (! voice->isPlayingButReleased())
+        {
+            const auto note = voice->getCurrentlyPlayingNote();
+
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
+        }
+    }
+
+    if (top == low)
+        top = nullptr;
+
+    const auto begin = candidates.begin();
+    const auto end = begin + (std::ptrdiff_t) numCandidates;
+    const auto unprotected = [low, top] (const juce::SynthesiserVoice* v) { return v != low && v != top; };
+
+    const auto firstWhere = [begin, end] (auto predicate) -> juce::SynthesiserVoice*
+    {
+        const auto found = std::find_if (begin, end, predicate);
+        return found != end ? *found : nullptr;
+    };
+
+    if (auto* v = firstWhere ([midiNoteNumber] (const juce::SynthesiserVoice* c) { return c->getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return v;
+
+    if (auto* v = firstWhere ([&] (const juce::SynthesiserVoice* c) { return unprotected (c) && c->isPlayingButReleased(); }))
+        return v;
+
+    if (auto* v = firstWhere ([&] (const juce::SynthesiserVoice* c) { return unprotected (c) && ! c->isKeyDown(); }))
+        return v;
+
+    if (auto* v = firstWhere (unprotected))
+        return v;
+
+    return top != nullptr ? top : low;
+}
+
+//==============================================================================
 //==============================================================================
 Synth::Synth()
     : juce::AudioProcessor (BusesProperties()
@@ -151,7 +219,7 @@ Synth::Synth()
 
     synthesiser.addSound (new Sound (this));
 
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0; i < PreviewSynthesiser::maxVoices; ++i)
     {
         auto voice = std::make_unique<Voice> (this);
         voice->setCurrentPlaybackSampleRate (synthesiser.getSampleRate());

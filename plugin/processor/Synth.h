@@ -56,6 +56,23 @@ private:
 };
 
 /**
+    juce::Synthesiser with the same voice stealing, minus the allocation: JUCE 7.0.5 frees and
+    regrows its list of candidate voices on every steal, on the audio thread. Holds at most
+    maxVoices voices.
+*/
+class PreviewSynthesiser : public juce::Synthesiser
+{
+public:
+    static constexpr int maxVoices = 4;
+
+protected:
+    /** Audio thread. Oldest note of the same pitch first, then the oldest released, the oldest
+        without a key down, the oldest other; the lowest and highest held notes last. */
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+};
+
+/**
     The graph node that renders the previews: four Voices of one Sound, played by the MIDI that
     reaches it, added to its output buffer.
 
@@ -105,7 +122,7 @@ public:
     juce::Synthesiser& getSynthesiser() noexcept                    { return synthesiser; }
 
 private:
-    juce::Synthesiser synthesiser;
+    PreviewSynthesiser synthesiser;
     juce::AudioParameterFloat* tuningParameter = nullptr;
     juce::AudioParameterFloat* harmonicsParameter = nullptr;
     juce::BigInteger midiChannels;

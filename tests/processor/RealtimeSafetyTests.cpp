@@ -106,9 +106,7 @@ constexpr int auditionNote = 100;   // above every chord below, so it never shar
 
 /** Host MIDI for one block: every fourth block a note pressed and released, with a controller.
     With chords on that is three voices, released early enough to fall silent before the next
-    note; with one auditioned note, at most four voices sound. (JUCE 7.0.5's Synthesiser frees
-    and reallocates its list of voices to steal whenever it steals one, so a run that needs more
-    voices than the synth has would measure the framework, not the processor.) */
+    note; with one auditioned note, at most four voices sound. */
 void fillHostMidi (juce::MidiBuffer& midi, int block)
 {
     midi.clear();
@@ -170,6 +168,24 @@ TEST_F (RealtimeSafety, BlocksWithMidiAndAuditionsAllocateNothing)
 
         const ScopedCounting counting;
         runBlock (block);
+    }
+
+    EXPECT_EQ (allocationCount.load(), 0);
+}
+
+TEST_F (RealtimeSafety, StealingVoicesAllocatesNothing)
+{
+    // Chords of three over held chords: every block wants more voices than the synth has.
+    allocationCount = 0;
+
+    for (int block = 20; block < 60; ++block)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + (block * 7) % 40, (juce::uint8) 90), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 41 + (block * 11) % 40, (juce::uint8) 90), 64);
+
+        const ScopedCounting counting;
+        processor.processBlock (buffer, midi);
     }
 
     EXPECT_EQ (allocationCount.load(), 0);
