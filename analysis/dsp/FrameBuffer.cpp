@@ -4,6 +4,7 @@
 #include "analysis/dsp/Memory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -18,6 +19,10 @@ int CBuffSrc::Ring::create (Ring*& ring, int capacity)
 
     try
     {
+        // 2^30 floats would wrap the int byte count round to a block far too small.
+        if ((std::size_t) size > (std::size_t) INT_MAX / sizeof (float))
+            throw std::bad_alloc();
+
         r->data = static_cast<float*> (tvlfAllocate ((int) sizeof (float) * size, 16));
     }
     catch (...)

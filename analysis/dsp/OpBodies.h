@@ -3,7 +3,20 @@
 // Bodies of the operation table, one namespace per set. Only Dispatch.cpp and the tests of the
 // table need them; everything else calls through the table.
 
+#include <climits>
+#include <new>
+
 class CtvlfFFT_If;
+
+/** The byte count of n floats for tvlfAllocate. A count whose bytes do not fit an int raises
+    std::bad_alloc, rather than wrapping round to a block smaller than the caller then fills. */
+inline int tvlfFloatBytes (int n)
+{
+    if (n < 0 || n > INT_MAX / (int) sizeof (float))
+        throw std::bad_alloc();
+
+    return n * (int) sizeof (float);
+}
 
 namespace tvlfPlain
 {

@@ -9,7 +9,7 @@ namespace tvlfPlain
 {
 float* vecAlloc (int n)
 {
-    return static_cast<float*> (tvlfAllocate (4 * n, 8));
+    return static_cast<float*> (tvlfAllocate (tvlfFloatBytes (n), 8));
 }
 
 void vecFree (float*& p)

@@ -13,7 +13,7 @@ namespace tvlfSse
 {
 float* vecAlloc (int n)
 {
-    return static_cast<float*> (tvlfAllocate (4 * n, 16));
+    return static_cast<float*> (tvlfAllocate (tvlfFloatBytes (n), 16));
 }
 
 void vecMaxIndex (const float* src, float* max, int* index, int n)
@@ -278,7 +278,7 @@ namespace tvlfAvx
 {
 float* vecAlloc (int n)
 {
-    return static_cast<float*> (tvlfAllocate (4 * n, 32));
+    return static_cast<float*> (tvlfAllocate (tvlfFloatBytes (n), 32));
 }
 
 TVLF_AVX static float horizontalSum (__m256 v) noexcept

@@ -118,6 +118,23 @@ TEST (Allocation, VecAllocAlignsForEachLevel)
     }
 }
 
+TEST (Allocation, CountsWhoseByteSizeExceedsAnIntAreRefused)
+{
+    // 4 bytes per float: from 2^29 floats on, the byte count no longer fits the allocator's int and
+    // must not wrap round to a small block that the caller then overruns.
+    for (int level : { 0, 3, 4, 5, 6 })
+    {
+        for (int n : { (1 << 29), (1 << 30), 0x7fffffff, -1 })
+        {
+            float* p = nullptr;
+            EXPECT_THROW (p = tvlfDispatchForLevel (level).vecAlloc (n), std::bad_alloc) << level << ", " << n;
+            tvlfFree (p);
+        }
+    }
+
+    EXPECT_THROW (Vector<float> huge (1 << 30), std::bad_alloc);
+}
+
 //==============================================================================
 // Every operation of every level against a double-precision reference, on lengths that exercise the
 // SIMD tails and on unaligned addresses.

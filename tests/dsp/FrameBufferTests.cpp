@@ -225,3 +225,14 @@ TEST (FrameBuffer, InitAgainKeepsTheRingsOrRebuildsThem)
     EXPECT_EQ (source.getNumChannels(), 3);
     EXPECT_EQ (source.getNumBuffered(), 7);
 }
+
+TEST (FrameBuffer, ARingTooLargeForItsByteCountIsRefusedAndLeavesTheBufferUsable)
+{
+    // 2^30 floats: the ring's byte count does not fit an int and must not wrap to a tiny block.
+    CBuffSrc source;
+    EXPECT_THROW (source.init (1, (1 << 29) + 1, 0, true), std::bad_alloc);
+    EXPECT_EQ (source.getNumChannels(), 0);
+
+    ASSERT_TRUE (source.init (1, 4096, 2048, true));
+    EXPECT_EQ (source.getNumBuffered(), 2048);
+}

@@ -405,3 +405,11 @@ TEST (Resampler, RefusesBlocksBeyondItsCapacity)
     // Still usable afterwards.
     EXPECT_EQ (CResampleBase::process (resampler.get(), in.data(), out.data(), 44100.0f, 11025.0f, 1, 1024), 249);
 }
+
+TEST (Resampler, AStreamBufferBeyondTheAllocatorsRangeRaisesBadAlloc)
+{
+    // The largest counts make accepts need more than 2^31 bytes of float stream buffer.
+    CResampleBase* r = nullptr;
+    EXPECT_THROW (CResampleBase::create (r, 120, 1 << 24, 64, 0, true), std::bad_alloc);
+    EXPECT_EQ (r, nullptr);
+}
