@@ -111,7 +111,13 @@ bool openLinkWithSystem (const juce::URL& url)
         return false;
 
    #if JUCE_LINUX || JUCE_BSD
-    return startXdgOpen (url.toString (true));
+    auto target = url.toString (true);
+
+    // As juce::URL::launchInDefaultBrowser does: an address with "@" and no scheme is an e-mail.
+    if (target.containsChar ('@') && ! target.containsChar (':'))
+        target = "mailto:" + target;
+
+    return startXdgOpen (target);
    #else
     return url.launchInDefaultBrowser();
    #endif

@@ -23,9 +23,10 @@ using OpenLinkHandler = std::function<bool (const juce::URL&)>;
 OpenLinkHandler setOpenLinkHandler (OpenLinkHandler handler);
 
 /** The system's handler. On Linux it starts "xdg-open" (found on PATH) with the file path or URL as
-    its one argument, without a shell, so no character of the link is ever interpreted as a command
-    and an executable file is opened, not run. Returns false, launching nothing, for a missing local
-    file, an empty link, or when xdg-open is not installed. */
+    its one argument (a link with "@" and no scheme as a "mailto:" link), without a shell, so no
+    character of the link is ever interpreted as a command and an executable file is opened, not
+    run. Returns false, launching nothing, for a missing local file, an empty link, or when
+    xdg-open is not installed. */
 bool openLinkWithSystem (const juce::URL& url);
 
 } // namespace tavrel
