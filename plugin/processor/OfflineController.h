@@ -115,6 +115,7 @@ public:
 
     /** A null listener or one already present is ignored. */
     void addListener (Listener* listener);
+    /** Removes the listener if present; a null pointer does nothing. */
     void removeListener (Listener* listener);
 
     /** Both apply the detected tuning to the preview synth when the settings ask for it and the

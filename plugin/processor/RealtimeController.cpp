@@ -217,7 +217,8 @@ void RealtimeController::addListener (Listener* listener)
 
 void RealtimeController::removeListener (Listener* listener)
 {
-    listeners.remove (listener);
+    if (listener != nullptr)
+        listeners.remove (listener);
 }
 
 void RealtimeController::viewChanged()

@@ -125,6 +125,7 @@ public:
 
     /** A null listener or one already present is ignored. */
     void addListener (Listener* listener);
+    /** Removes the listener if present; a null pointer does nothing. */
     void removeListener (Listener* listener);
 
     /** Audio thread only (one consumer): the latest published snapshot. The reference stays valid

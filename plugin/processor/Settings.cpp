@@ -126,5 +126,6 @@ void Settings::addListener (Listener* listener)
 
 void Settings::removeListener (Listener* listener)
 {
-    listeners.remove (listener);
+    if (listener != nullptr)
+        listeners.remove (listener);
 }

@@ -55,6 +55,7 @@ public:
 
     /** A null listener or one already present is ignored. */
     void addListener (Listener* listener);
+    /** Removes the listener if present; a null pointer does nothing. */
     void removeListener (Listener* listener);
 
     /** The settings file that this process reads and writes. */

@@ -36,5 +36,6 @@ void ViewController::addListener (Listener* listener)
 
 void ViewController::removeListener (Listener* listener)
 {
-    listeners.remove (listener);
+    if (listener != nullptr)
+        listeners.remove (listener);
 }

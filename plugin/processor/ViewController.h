@@ -47,6 +47,7 @@ public:
 
     /** A null listener or one already present is ignored. */
     void addListener (Listener* listener);
+    /** Removes the listener if present; a null pointer does nothing. */
     void removeListener (Listener* listener);
 
 private:

@@ -99,6 +99,35 @@ TEST_F (ControllersTest, TheViewControllerNotifiesPageChangesOnlyAndZoomAlways)
     EXPECT_EQ (processor->getSettings().getZoomFactor(), 1.25f);
 }
 
+TEST_F (ControllersTest, NullListenersAreIgnoredWhenAddedAndWhenRemoved)
+{
+    struct SettingsRecorder : Settings::Listener
+    {
+        void settingsChanged() override     { ++calls; }
+        int calls = 0;
+    } settingsRecorder;
+
+    auto& settings = processor->getSettings();
+    settings.addListener (&settingsRecorder);
+
+    // The framework asserts on a null listener; the subjects must not pass one on.
+    views().addListener (nullptr);
+    views().removeListener (nullptr);
+    realtime().addListener (nullptr);
+    realtime().removeListener (nullptr);
+    settings.addListener (nullptr);
+    settings.removeListener (nullptr);
+
+    views().setView (2);
+    realtime().setChords (true);
+    settings.setMatchTuningFrequency (true);
+    EXPECT_EQ (viewRecorder.events, (std::vector<std::string> { "view" }));
+    EXPECT_EQ (recorder.events, (std::vector<std::string> { "chords" }));
+    EXPECT_EQ (settingsRecorder.calls, 1);
+
+    settings.removeListener (&settingsRecorder);
+}
+
 TEST_F (ControllersTest, RealtimeSettersNotifyOnlyOnAChange)
 {
     EXPECT_EQ (realtime().getSelectedIndex(), 0);
