@@ -124,6 +124,16 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return input == output;
 }
 
+void PluginProcessor::setNonRealtime (bool isProcessingNonRealtime) noexcept
+{
+    juce::AudioProcessorGraph::setNonRealtime (isProcessingNonRealtime);
+
+    // The graph hands the flag to every node; the live analysis would then ignore the page's
+    // stop and never publish until the render ends.
+    if (auto* analysis = getAnalysisProcessor())
+        analysis->setNonRealtime (false);
+}
+
 //==============================================================================
 void PluginProcessor::timerCallback()
 {

@@ -72,6 +72,11 @@ public:
     bool hasEditor() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** The graph's, except that the analysis node stays in real-time mode: to that node
+        non-real-time means a file analysis (every block analysed, nothing published), which a
+        host's offline render is not. Called by the host while no block is processed. */
+    void setNonRealtime (bool isProcessingNonRealtime) noexcept override;
+
     /** Only the plug-in's name: getName is empty, and JUCE's AAX wrapper would otherwise hand an
         empty display name to the host. */
     juce::StringArray getAlternateDisplayNames() const override;

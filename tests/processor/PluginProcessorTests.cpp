@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "music_theory/KeyHelpers.h"
+#include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "plugin/processor/Synth.h"
 #include "tests/harness/TestHelpers.h"
@@ -405,6 +406,53 @@ TEST (PluginProcessorMidi, FoldKeysFollowsTheKeySelectedSinceTheLastBlock)
     controller.setSelectedKey (tavrel::MusicTheory::parseKeyText ("Db:maj"));
     EXPECT_TRUE (playAndRelease (61));
     EXPECT_FALSE (playAndRelease (62));
+}
+
+//==============================================================================
+TEST (PluginProcessorOfflineRender, TheLiveAnalysisKeepsItsRulesWhileTheHostRendersOffline)
+{
+    PluginProcessor processor;
+    processor.stopTimer();
+    processor.prepareToPlay (48000.0, 512);
+    auto& controller = processor.getRealtimeController();
+    auto* node = processor.getAnalysisProcessor();
+    ASSERT_NE (node, nullptr);
+
+    // More than four seconds of audio: enough for the engine's first query.
+    const auto render = [&processor] (double seconds)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int done = 0; done < (int) (seconds * 48000.0); done += 512)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    };
+
+    // A host bounce switches the plug-in to non-real-time processing; the live node is not a
+    // file analysis and must not become one.
+    processor.setNonRealtime (true);
+    EXPECT_TRUE (processor.isNonRealtime());
+    EXPECT_FALSE (node->isNonRealtime());
+
+    // Stopped: the bounce is not analysed, so starting again afterwards shows nothing from it.
+    controller.setAnalysing (false);
+    render (4.2);
+    processor.setNonRealtime (false);
+    controller.setAnalysing (true);
+    render (0.1);
+    EXPECT_TRUE (node->getResult() == AnalysisResult()) << node->getResult().tuningFrequency;
+
+    // Running, from a reset (as the page does it): the bounce is analysed and its result
+    // published for the page.
+    controller.resetAnalysis();
+    controller.setAnalysing (false);
+    controller.setAnalysing (true);
+    processor.setNonRealtime (true);
+    render (4.2);
+    EXPECT_GT (node->getResult().tuningFrequency, 0.0f);
 }
 
 //==============================================================================
