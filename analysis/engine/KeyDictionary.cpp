@@ -186,6 +186,10 @@ KeyDictionary::KeyDictionary()
 
 void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
 {
+    // The related keys are dictionary indexes: only a full list of scores holds them all.
+    if (scores.size != getNumKeys())
+        return;
+
     float weights[4] = { 1.0f, 0.1f, 0.1f, 0.05f };
     float weightSum = 0.0f;
 
@@ -198,7 +202,7 @@ void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
     const Vector<float> previous (scores);
     eops::zero (scores.data, scores.size);
 
-    for (size_t i = 0; i < related.size() && (int) i < scores.size; ++i)
+    for (size_t i = 0; i < related.size(); ++i)
     {
         float value = previous.data[i] * weights[0];
         value += previous.data[related[i][0]] * weights[1];

@@ -45,7 +45,7 @@ public:
     Key& operator= (const Key&) = default;
 
     /** (1 - |chroma - template|)^2 plus the tonic triad's weighted chroma (root 0.75, third and
-        fifth 0.5). chroma must be normalised by the caller; templateIndex must be 0 or 1.
+        fifth 0.5). chroma holds 12 values normalised by the caller; templateIndex must be 0 or 1.
     */
     float similarity (const Vector<float>& chroma, int templateIndex) const;
 
@@ -75,7 +75,8 @@ public:
     /** Fills scores (24 entries, dictionary order, summing to 1) for a chroma. templateIndex 0 or 1. */
     void score (const Vector<float>& chroma, int templateIndex, Vector<float>& scores) const;
 
-    /** Blends each key's score with those of its dominant, subdominant and relative keys, in place. */
+    /** Blends each key's score with those of its dominant, subdominant and relative keys, in place.
+        scores holds the 24 entries in dictionary order; a vector of any other size is left as it is. */
     void blendRelatedKeys (Vector<float>& scores) const;
 
     /** Appends the 24 candidates ranked by descending score; equal scores keep dictionary order. */

@@ -154,6 +154,21 @@ TEST (KeyDictionary, BlendWeights)
     EXPECT_FLOAT_EQ (scores[7], 0.08f);    // G:maj has it as its subdominant
     EXPECT_FLOAT_EQ (scores[21], 0.04f);   // A:min has it as its relative
     EXPECT_NEAR (sumOf (scores), 1.0f, 1.0e-6f);
+
+    // Blending is defined on the 24 dictionary entries only; a vector of another size is left as it
+    // is rather than read past its end for the related keys.
+    for (int size : { 0, 12, 23, 25 })
+    {
+        Vector<float> other (size);
+
+        for (int i = 0; i < size; ++i)
+            other[i] = (float) (i + 1);
+
+        dictionary.blendRelatedKeys (other);
+
+        for (int i = 0; i < size; ++i)
+            EXPECT_EQ (other[i], (float) (i + 1)) << size << ", " << i;
+    }
 }
 
 TEST (KeyDictionary, ScoresOfTriads)
