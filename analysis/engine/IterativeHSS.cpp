@@ -52,9 +52,15 @@ int IterativeHSS::init (const Config& newConfig)
     const float bpo = (float) (12 * config.binsPerSemitone);
     const float lastBin = (float) (config.numBins - 1);
 
+    // Below bin 0 every position means "no bin": -1 keeps the conversion to int defined.
+    const auto upperBin = [&] (float frequency)
+    {
+        return (int) std::floor (std::max (-1.0f, std::min (lastBin, binPosition (frequency, config.minFrequency, bpo))));
+    };
+
     lowBin = (int) std::ceil (std::max (0.0f, binPosition (config.lowestFrequency, config.minFrequency, bpo)));
-    highBin = (int) std::floor (std::min (lastBin, binPosition (config.highestFrequency, config.minFrequency, bpo)));
-    highestHarmonicBin = (int) std::floor (std::min (lastBin, binPosition (config.highestHarmonicFrequency, config.minFrequency, bpo)));
+    highBin = upperBin (config.highestFrequency);
+    highestHarmonicBin = upperBin (config.highestHarmonicFrequency);
 
     if (config.harmonicWeight == nullptr)
         config.harmonicWeight = defaultWeight;

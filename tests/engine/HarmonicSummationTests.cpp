@@ -93,6 +93,33 @@ TEST (IterativeHSS, InitRejectsInvalidConfigurations)
     }
 }
 
+// A highest frequency of 0 is valid and leaves no bin to analyse; its bin position of minus the
+// largest float must not be converted to an int as it is.
+TEST (IterativeHSS, ZeroHighestFrequencyAnalysesNoBin)
+{
+    auto config = engineConfig();
+    config.highestFrequency = 0.0f;
+
+    IterativeHSS hss;
+    ASSERT_EQ (hss.init (config), 0);
+    EXPECT_EQ (hss.getLowBin(), 0);
+    EXPECT_EQ (hss.getHighBin(), -1);
+    EXPECT_EQ (hss.getHighestHarmonicBin(), 255);
+
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ (hss.getHarmonicCount (i), 0) << i;
+
+    Vector<float> spectrum (256);
+    spectrum[50] = 2.0f;
+    hss.process (spectrum);
+
+    Vector<float> output, residual;
+    hss.getOutput (output);
+    hss.getResidual (residual);
+    EXPECT_EQ (sum (output), 0.0f);
+    EXPECT_EQ (residual[50], 2.0f);
+}
+
 TEST (IterativeHSS, SingleBinMovesIntoOutput)
 {
     IterativeHSS hss;
