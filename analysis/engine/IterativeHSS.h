@@ -2,7 +2,6 @@
 
 #include "analysis/engine/EngineOps.h"
 
-
 /*  Base of the engine's feature stages. Status codes: 0 success, 3 invalid configuration,
     6 operation not provided.
 */

@@ -2,7 +2,6 @@
 
 #include "analysis/engine/IterativeHSS.h"
 
-
 /*  A small vector of complex floats, stored interleaved (re, im) in one owned buffer. */
 class ComplexVector
 {
