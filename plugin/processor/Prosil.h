@@ -99,5 +99,6 @@ private:
 
 /** Fills estimates from a ranked engine list: entry i (i < 3) becomes candidate i's key, parsed
     from its text, with its score. An empty list leaves all three as they were; entries beyond the
-    list's length keep their values. May throw the music theory's exceptions on a bad key text. */
+    list's length keep their values. May throw the music theory's exceptions on a bad key text.
+    Any thread (it touches only its arguments). */
 void toKeyEstimates (const KeyCandidateList& candidates, std::array<KeyEstimate, 3>& estimates);

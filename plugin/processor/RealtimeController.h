@@ -17,7 +17,7 @@
 class PluginProcessor;
 
 /** True when the three fullProfileKeys scores, summed in float in list order, are 0.25 or less:
-    too little evidence to replace a result (near silence gives about 1/12 for each). */
+    too little evidence to replace a result (near silence gives about 1/12 for each). Any thread. */
 bool isWeakResult (AnalysisResult result);
 
 /**

@@ -4,7 +4,8 @@
 
 class Synth;
 
-/** The preview instrument's one sound: every note, on the channels in its synth's channel set. */
+/** The preview instrument's one sound: every note, on the channels in its synth's channel set.
+    Asked by juce::Synthesiser on the audio thread. */
 class Sound : public juce::SynthesiserSound
 {
 public:
@@ -115,10 +116,11 @@ public:
     /** "Harmonics", the waveshaper's drive. */
     juce::AudioParameterFloat& getHarmonicsParameter() noexcept     { return *harmonicsParameter; }
 
-    /** A copy of the set of MIDI channels the sound plays: bit n is channel n + 1. */
+    /** A copy of the set of MIDI channels the sound plays: bit n is channel n + 1. Any thread: the
+        set never changes after construction. */
     juce::BigInteger getMidiChannels() const                       { return midiChannels; }
 
-    /** The voices and the sound, for inspection. */
+    /** The voices and the sound, for inspection while no block is processed. */
     juce::Synthesiser& getSynthesiser() noexcept                    { return synthesiser; }
 
 private:
