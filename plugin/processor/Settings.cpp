@@ -38,12 +38,26 @@ public:
     }
 
     juce::ApplicationProperties properties;
+
+    // Every Settings of the process, so that a change of the shared tuning option reaches the
+    // listeners of all of them. Instances may come and go on a host's thread.
+    juce::CriticalSection instancesLock;
+    juce::Array<Settings*> instances;
 };
 
-Settings::Settings() = default;
+Settings::Settings()
+{
+    const juce::ScopedLock lock (sharedFile->instancesLock);
+    sharedFile->instances.add (this);
+}
 
 Settings::~Settings()
 {
+    {
+        const juce::ScopedLock lock (sharedFile->instancesLock);
+        sharedFile->instances.removeFirstMatchingValue (this);
+    }
+
     // A change made within the last three seconds would otherwise be lost with the plug-in.
     sharedFile->properties.saveIfNeeded();
 }
@@ -100,7 +114,15 @@ bool Settings::getMatchTuningFrequency()
 void Settings::setMatchTuningFrequency (bool shouldMatch)
 {
     getProperties().setValue (matchTuningFrequencyKey, shouldMatch);
+
+    // The value is shared by every instance, so every instance's listeners must hear of it: a
+    // plug-in left out would keep its synth on a detected tuning with the option off.
+    const juce::ScopedLock lock (sharedFile->instancesLock);
     listeners.call ([] (Listener& l) { l.settingsChanged(); });
+
+    for (auto* other : sharedFile->instances)
+        if (other != this)
+            other->listeners.call ([] (Listener& l) { l.settingsChanged(); });
 }
 
 juce::File Settings::getRecentDirectory()

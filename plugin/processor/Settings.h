@@ -14,7 +14,8 @@
     when that instance goes). A missing, unreadable or corrupt file gives the defaults; a failed
     save loses the change silently.
 
-    Message thread only.
+    Message thread only, except construction and destruction, which a host may run on its own
+    thread.
 */
 class Settings
 {
@@ -44,7 +45,9 @@ public:
     /** Whether the preview synthesiser follows the detected tuning; true when absent. */
     bool getMatchTuningFrequency();
 
-    /** Stores the option, then calls settingsChanged on every listener, last added first. */
+    /** Stores the option, then calls settingsChanged on every listener, last added first: this
+        object's listeners, then those of every other Settings of the process, which share the
+        value. */
     void setMatchTuningFrequency (bool shouldMatch);
 
     /** The folder the file dialog last used; the user's home folder when absent. */

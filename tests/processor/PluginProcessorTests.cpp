@@ -471,6 +471,29 @@ TEST (PluginProcessorSettings, TuningOptionOffPutsTheSynthBackTo440AtOnce)
     processor.getSettings().setMatchTuningFrequency (true);
 }
 
+TEST (PluginProcessorSettings, TheTuningOptionSwitchedInOneInstanceReachesEveryInstancesSynth)
+{
+    // Two plug-ins in one host read one settings file; the option switched off in one window is
+    // off for both, so neither synth may keep a detected tuning.
+    PluginProcessor first, second;
+    second.getRealtimeController().setResult ([]
+    {
+        AnalysisResult result;
+        result.tuningFrequency = 436.0f;
+        result.fullProfileKeys[0] = { tavrel::MusicTheory::parseKeyText ("C:maj"), 0.9f };
+        return result;
+    }());
+    ASSERT_FLOAT_EQ (second.getSynth()->getTuningParameter().get(), 436.0f);
+
+    first.getSettings().setMatchTuningFrequency (false);
+    EXPECT_FALSE (second.getSettings().getMatchTuningFrequency());
+    EXPECT_FLOAT_EQ (second.getSynth()->getTuningParameter().get(), 440.0f);
+
+    // Switched on again: the second plug-in's page shows, so its result's tuning returns.
+    first.getSettings().setMatchTuningFrequency (true);
+    EXPECT_FLOAT_EQ (second.getSynth()->getTuningParameter().get(), 436.0f);
+}
+
 //==============================================================================
 TEST (PluginProcessorLookAndFeel, ProcessorsShareOneWhichOutlivesTheFirstAndGoesWithTheLast)
 {

@@ -141,6 +141,28 @@ TEST_F (SettingsTest, OnlyTheTuningOptionNotifiesAndItAlwaysDoes)
     settings.removeListener (&first);
 }
 
+TEST_F (SettingsTest, TheTuningOptionNotifiesTheListenersOfEveryInstance)
+{
+    std::vector<int> order;
+    CountingListener ofA (1, order), ofB (2, order), alsoOfB (3, order);
+    auto a = std::make_unique<Settings>();
+    auto b = std::make_unique<Settings>();
+    a->addListener (&ofA);
+    b->addListener (&ofB);
+    b->addListener (&alsoOfB);
+
+    // The instance that was set tells its own listeners first, each list last added first.
+    a->setMatchTuningFrequency (false);
+    EXPECT_EQ (order, (std::vector<int> { 1, 3, 2 }));
+
+    // An instance that has gone is no longer told.
+    order.clear();
+    b.reset();
+    a->setMatchTuningFrequency (true);
+    EXPECT_EQ (order, (std::vector<int> { 1 }));
+    a->removeListener (&ofA);
+}
+
 TEST_F (SettingsTest, TwoInstancesDoNotOverwriteEachOthersChanges)
 {
     {
