@@ -17,16 +17,6 @@ namespace
         config.attenuation = engineAttenuation;
         return config;
     }
-
-    float sum (const Vector<float>& v)
-    {
-        float s = 0.0f;
-
-        for (float x : v)
-            s += x;
-
-        return s;
-    }
 }
 
 TEST (IterativeHSS, OffsetsAndCounts)
@@ -116,7 +106,7 @@ TEST (IterativeHSS, ZeroHighestFrequencyAnalysesNoBin)
     Vector<float> output, residual;
     hss.getOutput (output);
     hss.getResidual (residual);
-    EXPECT_EQ (sum (output), 0.0f);
+    EXPECT_EQ (eops::sum (output), 0.0f);
     EXPECT_EQ (residual[50], 2.0f);
 }
 
@@ -136,8 +126,8 @@ TEST (IterativeHSS, SingleBinMovesIntoOutput)
     ASSERT_EQ (output.size, 256);
     ASSERT_EQ (residual.size, 256);
     EXPECT_EQ (output[50], 2.0f);
-    EXPECT_EQ (sum (output), 2.0f);
-    EXPECT_EQ (sum (residual), 0.0f);
+    EXPECT_EQ (eops::sum (output), 2.0f);
+    EXPECT_EQ (eops::sum (residual), 0.0f);
 }
 
 TEST (IterativeHSS, HarmonicSeriesCollapsesOntoFundamental)
@@ -181,8 +171,8 @@ TEST (IterativeHSS, OutputPlusResidualConservesEnergy)
     Vector<float> output, residual;
     hss.getOutput (output);
     hss.getResidual (residual);
-    const float input = sum (spectrum);
-    EXPECT_NEAR (sum (output) + sum (residual), input, input * 1.0e-5f);
+    const float input = eops::sum (spectrum);
+    EXPECT_NEAR (eops::sum (output) + eops::sum (residual), input, input * 1.0e-5f);
 
     for (int i = 0; i < 256; ++i)
     {
@@ -213,6 +203,6 @@ TEST (IterativeHSS, ZeroSpectrumGivesZeros)
     Vector<float> output (256), residual (256);
     hss.getOutput (output);
     hss.getResidual (residual);
-    EXPECT_EQ (sum (output), 0.0f);
-    EXPECT_EQ (sum (residual), 0.0f);
+    EXPECT_EQ (eops::sum (output), 0.0f);
+    EXPECT_EQ (eops::sum (residual), 0.0f);
 }

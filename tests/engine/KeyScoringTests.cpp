@@ -31,16 +31,6 @@ namespace
 
         return std::sqrt (s);
     }
-
-    float sumOf (const Vector<float>& v)
-    {
-        float s = 0.0f;
-
-        for (float x : v)
-            s += x;
-
-        return s;
-    }
 }
 
 TEST (KeyTemplates, ValuesAndNorms)
@@ -85,7 +75,7 @@ TEST (KeyTemplates, ValuesAndNorms)
         {
             const auto key = dictionary.getKey (k);
             const auto& t = key.getTemplate (c.templateIndex);
-            EXPECT_NEAR (sumOf (t), 1.0f, 1.0e-6f);
+            EXPECT_NEAR (eops::sum (t), 1.0f, 1.0e-6f);
             EXPECT_NEAR (norm (t), k < 12 ? c.majorNorm : c.minorNorm, 1.0e-4f) << k;
         }
     }
@@ -114,7 +104,7 @@ TEST (KeyTemplates, HarmonicKernel)
     EXPECT_FLOAT_EQ (profile.major[0], 2.75f);
     EXPECT_FLOAT_EQ (profile.major[7], 0.5f);
     EXPECT_FLOAT_EQ (profile.major[4], 0.2f);
-    EXPECT_FLOAT_EQ (sumOf (profile.minor), 3.45f);
+    EXPECT_FLOAT_EQ (eops::sum (profile.minor), 3.45f);
 }
 
 TEST (KeyDictionary, OrderAndRelatedKeys)
@@ -153,7 +143,7 @@ TEST (KeyDictionary, BlendWeights)
     EXPECT_FLOAT_EQ (scores[5], 0.08f);    // F:maj has C:maj as its dominant
     EXPECT_FLOAT_EQ (scores[7], 0.08f);    // G:maj has it as its subdominant
     EXPECT_FLOAT_EQ (scores[21], 0.04f);   // A:min has it as its relative
-    EXPECT_NEAR (sumOf (scores), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (eops::sum (scores), 1.0f, 1.0e-6f);
 
     // Blending is defined on the 24 dictionary entries only; a vector of another size is left as it
     // is rather than read past its end for the related keys.
