@@ -47,15 +47,7 @@ Vector<float>& Vector<float>::operator= (const Vector& other)
         return *this;
     }
 
-    Vector copy (other);
-    clear();
-    size = copy.size;
-    data = copy.data;
-    ownsData = copy.ownsData;
-    copy.size = 0;
-    copy.data = nullptr;
-    copy.ownsData = false;
-    return *this;
+    return *this = Vector (other);
 }
 
 Vector<float>& Vector<float>::operator= (Vector&& other) noexcept
