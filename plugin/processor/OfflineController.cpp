@@ -155,14 +155,12 @@ void OfflineController::timerCallback()
 //==============================================================================
 void OfflineController::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void OfflineController::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void OfflineController::viewChanged()

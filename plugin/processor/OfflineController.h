@@ -9,6 +9,7 @@
 #include "plugin/processor/AnalysedFileInfo.h"
 #include "plugin/processor/AnalysisResult.h"
 #include "plugin/processor/Settings.h"
+#include "plugin/processor/SubjectListeners.h"
 #include "plugin/processor/ViewController.h"
 
 class OfflineProcessing;
@@ -141,5 +142,5 @@ private:
     AnalysedFileInfo fileInfo;      // the job's thread writes progress, rate, channels and bits
     std::unique_ptr<OfflineProcessing> job;
     PluginProcessor& owner;
-    juce::ListenerList<Listener> listeners;
+    SubjectListeners<Listener> listeners;
 };

@@ -157,14 +157,12 @@ void PluginProcessor::settingsChanged()
 
 void PluginProcessor::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void PluginProcessor::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void PluginProcessor::setAuditionNotes (const std::vector<int>& notes, float velocity)

@@ -15,6 +15,7 @@
 #include "plugin/processor/OfflineController.h"
 #include "plugin/processor/RealtimeController.h"
 #include "plugin/processor/Settings.h"
+#include "plugin/processor/SubjectListeners.h"
 #include "plugin/processor/ViewController.h"
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
 
@@ -143,7 +144,7 @@ private:
     // The audio thread stores 0 after a block with signal; the timer swaps 1 in.
     std::atomic<int> noSignal { 0 };
     bool signalPresent = false;
-    juce::ListenerList<Listener> listeners;
+    SubjectListeners<Listener> listeners;
     NodePtr audioInputNode, analysisNode, synthNode, audioOutputNode, midiInputNode;
     AuditionFifo auditionQueue;
 

@@ -211,14 +211,12 @@ void RealtimeController::setResult (AnalysisResult newResult)
 
 void RealtimeController::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void RealtimeController::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void RealtimeController::viewChanged()

@@ -12,6 +12,7 @@
 #include "music_theory/PitchClass.h"
 #include "plugin/processor/AnalysisResult.h"
 #include "plugin/processor/Settings.h"
+#include "plugin/processor/SubjectListeners.h"
 #include "plugin/processor/ViewController.h"
 
 class PluginProcessor;
@@ -152,7 +153,7 @@ private:
     bool analysing = true;
     int spelling = 1;
     AnalysisResult result;
-    juce::ListenerList<Listener> listeners;
+    SubjectListeners<Listener> listeners;
     PluginProcessor& owner;
 
     // Triple buffer: the message thread fills slots[writeIndex] and swaps it into middle; the audio

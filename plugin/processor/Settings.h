@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "plugin/processor/SubjectListeners.h"
+
 /**
     The plug-in's own options, kept in "BRELT.settings" under "tavrel/BRELT" in the user's
     application-data folder (on Linux $XDG_CONFIG_HOME when set, else JUCE's folder, normally
@@ -73,5 +75,5 @@ private:
     juce::PropertiesFile& getProperties();
 
     juce::SharedResourcePointer<SharedFile> sharedFile;
-    juce::ListenerList<Listener> listeners;
+    SubjectListeners<Listener> listeners;
 };

@@ -30,12 +30,10 @@ void ViewController::setZoomFactor (float newZoomFactor)
 
 void ViewController::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void ViewController::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }

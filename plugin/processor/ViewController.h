@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "plugin/processor/SubjectListeners.h"
+
 class PluginProcessor;
 
 /**
@@ -54,5 +56,5 @@ private:
     int view = 1;
     int lastMainView = 1;
     PluginProcessor& owner;
-    juce::ListenerList<Listener> listeners;
+    SubjectListeners<Listener> listeners;
 };
