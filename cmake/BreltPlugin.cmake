@@ -69,18 +69,9 @@ target_include_directories(brelt_juce_usage INTERFACE $<TARGET_PROPERTY:BRELT,IN
 target_compile_definitions(brelt_juce_usage INTERFACE $<TARGET_PROPERTY:BRELT,COMPILE_DEFINITIONS>)
 target_link_libraries(brelt_juce_usage INTERFACE BRELT)
 
-# The format wrappers call createPluginFilter, which the processor library defines.
+# The format wrappers call createPluginFilter, which the plug-in's entry defines.
 function(brelt_link_plugin_formats)
-    set(libraries)
-    foreach(lib brelt_editor brelt_processor brelt_platform brelt_toolkit)
-        if(TARGET ${lib})
-            list(APPEND libraries ${lib})
-        endif()
-    endforeach()
-
     foreach(format ${brelt_formats})
-        if(TARGET BRELT_${format})
-            target_link_libraries(BRELT_${format} PRIVATE ${libraries})
-        endif()
+        target_link_libraries(BRELT_${format} PRIVATE brelt_entry)
     endforeach()
 endfunction()

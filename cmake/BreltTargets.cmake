@@ -4,12 +4,6 @@ include_guard(GLOBAL)
 
 set(BRELT_WARNING_FLAGS -Wall -Wextra)
 
-function(brelt_add_optional_subdirectory dir)
-    if(EXISTS "${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-        add_subdirectory("${PROJECT_SOURCE_DIR}/${dir}" "${PROJECT_BINARY_DIR}/${dir}")
-    endif()
-endfunction()
-
 macro(brelt_configure_sanitizers)
     if(BRELT_SANITIZE STREQUAL "address")
         add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)

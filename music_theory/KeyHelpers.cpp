@@ -171,7 +171,7 @@ PitchClass respellPitchClass (const PitchClass& pitchClass, int preference)
     const auto semitones = pitchClass.getNumSemitones();
     const auto lastStaffPosition = AlphabeticPitchClass::getNumValues() - 2;
 
-    for (auto accidental : { 0, preference == 1 ? 1 : -1 })
+    for (auto accidental : { 0, preference == preferSharps ? 1 : -1 })
     {
         for (int staffPosition = 0; staffPosition <= lastStaffPosition; ++staffPosition)
         {

@@ -79,8 +79,15 @@ Pitch pitchFromMidiNoteNumber (int midiNoteNumber);
     below 12 or above 107) comes back unchanged, so C#8 stays C#8. */
 Pitch getSimplestSpelling (const Pitch& pitch);
 
+/** Which accidental a respelling prefers where no natural letter fits. */
+enum SpellingPreference : int
+{
+    preferFlats = 0,
+    preferSharps = 1
+};
+
 /** The pitch class of the same semitone index written as a natural letter when one exists, else
-    with one sharp (preference 1) or one flat (any other preference): E# gives F, A# gives Bb or
+    with one sharp (preferSharps) or one flat (any other preference): E# gives F, A# gives Bb or
     A#. PitchClass::none gives B (its semitone index is 11). */
 PitchClass respellPitchClass (const PitchClass& pitchClass, int preference);
 

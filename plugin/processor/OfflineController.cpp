@@ -2,10 +2,9 @@
 
 #include "plugin/processor/OfflineProcessing.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "plugin/processor/Synth.h"
 
 OfflineController::OfflineController (PluginProcessor& ownerToUse)
-    : owner (ownerToUse)
+    : AnalysisPageState (ownerToUse, ViewController::filePage)
 {
 }
 
@@ -26,73 +25,10 @@ void OfflineController::stopJob()
 }
 
 //==============================================================================
-void OfflineController::setSelectedIndex (int index)
-{
-    if (index == selectedIndex)
-        return;
-
-    selectedIndex = index;
-    listeners.call ([] (Listener& l) { l.selectedKeyChanged(); });
-}
-
-void OfflineController::setSelectedKey (tavrel::MusicTheory::Key key)
-{
-    if (key == selectedKey)
-        return;
-
-    selectedKey = std::move (key);
-    listeners.call ([] (Listener& l) { l.selectedKeyChanged(); });
-}
-
-void OfflineController::setKeyboardShown (bool shouldBeShown)
-{
-    if (shouldBeShown == keyboardShown)
-        return;
-
-    keyboardShown = shouldBeShown;
-    listeners.call ([] (Listener& l) { l.keyboardShownChanged(); });
-}
-
-void OfflineController::setSpelling (int newSpelling)
-{
-    if (newSpelling == spelling)
-        return;
-
-    spelling = newSpelling;
-    listeners.call ([] (Listener& l) { l.spellingChanged(); });
-}
-
-void OfflineController::setChords (bool shouldAddChords)
-{
-    if (shouldAddChords == chords)
-        return;
-
-    chords = shouldAddChords;
-    listeners.call ([] (Listener& l) { l.chordsChanged(); });
-}
-
-void OfflineController::setFoldKeys (bool shouldFoldKeys)
-{
-    if (shouldFoldKeys == foldKeys)
-        return;
-
-    foldKeys = shouldFoldKeys;
-    listeners.call ([] (Listener& l) { l.foldKeysChanged(); });
-}
-
-void OfflineController::setGain (float newGain)
-{
-    if (newGain == gain)
-        return;
-
-    gain = newGain;
-    listeners.call ([] (Listener& l) { l.gainChanged(); });
-}
-
 void OfflineController::setFileInfo (AnalysedFileInfo newFileInfo)
 {
     fileInfo = newFileInfo;
-    listeners.call ([] (Listener& l) { l.fileInfoChanged(); });
+    callControllerListeners<Listener> ([] (Listener& l) { l.fileInfoChanged(); });
 }
 
 //==============================================================================
@@ -101,8 +37,8 @@ void OfflineController::analyseFile (juce::String path)
     // The running thread writes into fileInfo, which is about to describe another file.
     stopJob();
 
-    owner.getViewController().setView (0);
-    listeners.call ([] (Listener& l) { l.analysisStarted(); });
+    owner.getViewController().setView (ViewController::filePage);
+    callControllerListeners<Listener> ([] (Listener& l) { l.analysisStarted(); });
 
     // juce::File takes absolute paths only; anything else is named as given and, having no file
     // behind it, finishes as unreadable.
@@ -137,7 +73,7 @@ void OfflineController::timerCallback()
 
     if (job->isThreadRunning())
     {
-        listeners.call ([] (Listener& l) { l.progressChanged(); });
+        callControllerListeners<Listener> ([] (Listener& l) { l.progressChanged(); });
         return;
     }
 
@@ -145,24 +81,14 @@ void OfflineController::timerCallback()
     const auto finished = std::move (job);
     stopTimer();
 
-    result = finished->getResult();
+    replaceResult (finished->getResult());
     applyTuningToSynth();
-    listeners.call ([] (Listener& l) { l.analysisFinished(); });
-    listeners.call ([] (Listener& l) { l.resultChanged(); });
+    callControllerListeners<Listener> ([] (Listener& l) { l.analysisFinished(); });
+    callPageListeners ([] (AnalysisPageState::Listener& l) { l.resultChanged(); });
     setFileInfo (fileInfo);
 }
 
 //==============================================================================
-void OfflineController::addListener (Listener* listener)
-{
-    listeners.add (listener);
-}
-
-void OfflineController::removeListener (Listener* listener)
-{
-    listeners.remove (listener);
-}
-
 void OfflineController::viewChanged()
 {
     applyTuningToSynth();
@@ -171,16 +97,4 @@ void OfflineController::viewChanged()
 void OfflineController::settingsChanged()
 {
     applyTuningToSynth();
-}
-
-void OfflineController::applyTuningToSynth()
-{
-    if (! owner.getSettings().getMatchTuningFrequency())
-        return;
-
-    if (owner.getViewController().getView() != 0)
-        return;
-
-    if (auto* synth = owner.getSynth())
-        synth->getTuningParameter() = result.tuningFrequency != 0.0f ? result.tuningFrequency : 440.0f;
 }

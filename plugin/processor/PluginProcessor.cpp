@@ -1,6 +1,5 @@
 #include "plugin/processor/PluginProcessor.h"
 
-#include "plugin/editor/PluginEditor.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/Synth.h"
 
@@ -12,8 +11,9 @@ constexpr const char* versionTextPrefix = "BRELT - Version 1.1.0+f999839";
 constexpr float defaultTuningFrequency = 440.0f;
 } // namespace
 
-PluginProcessor::PluginProcessor()
-    : viewController (*this),
+PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
+    : editorFactory (std::move (editorFactoryToUse)),
+      viewController (*this),
       realtimeController (*this),
       offlineController (*this)
 {
@@ -102,12 +102,12 @@ bool PluginProcessor::acceptsMidi() const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new PluginEditor (*this, viewController, realtimeController, offlineController);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 bool PluginProcessor::hasEditor() const
 {
-    return true;
+    return editorFactory != nullptr;
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -256,11 +256,4 @@ void PluginProcessor::makeLookAndFeelDefault()
     // last holder by that time, the look-and-feel goes right after and the framework's default
     // returns.
     juce::MessageManager::callAsync ([install, holder = lookAndFeel] { install (holder.get()); });
-}
-
-//==============================================================================
-// The factory that JUCE's plug-in wrappers call; they set the wrapper type around the call.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new PluginProcessor();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -23,10 +24,10 @@ class AnalysisProcessor;
 class Synth;
 
 /**
-    The plug-in: the one object the host creates through JUCE's wrappers (createPluginFilter). It
-    passes its input to its output unchanged, lets the analysis node listen to the input, mixes in
-    the preview synthesiser, and owns the controllers, the settings and the audition queue that the
-    editor works with.
+    The plug-in: the one object the host creates through JUCE's wrappers (createPluginFilter, in the
+    plug-in's entry, which also supplies the editor). It passes its input to its output unchanged,
+    lets the analysis node listen to the input, mixes in the preview synthesiser, and owns the
+    controllers, the settings and the audition queue that the editor works with.
 
     The graph: audio input channels 0 and 1 go to the analysis node and straight to the audio
     output; the synth's channels 0 and 1 go to the audio output; MIDI input goes to the synth. One
@@ -59,7 +60,11 @@ public:
     static constexpr int numNoteOnStates = MidiReshaper::numTableNotes;
     static constexpr int timerIntervalMilliseconds = 200;
 
-    PluginProcessor();
+    /** Makes the window for the processor; the host owns what it returns. Message thread. */
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (PluginProcessor&)>;
+
+    /** Without an editor factory the processor has no editor (as in tests of the processor alone). */
+    explicit PluginProcessor (EditorFactory editorFactory = nullptr);
     ~PluginProcessor() override;
 
     //==============================================================================
@@ -140,6 +145,7 @@ private:
 
     using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
 
+    const EditorFactory editorFactory;
     Settings settings;
     // The audio thread stores 0 after a block with signal; the timer swaps 1 in.
     std::atomic<int> noSignal { 0 };

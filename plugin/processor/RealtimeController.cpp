@@ -3,7 +3,6 @@
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "plugin/processor/Synth.h"
 
 bool isWeakResult (AnalysisResult result)
 {
@@ -55,14 +54,14 @@ namespace
 }
 
 RealtimeController::RealtimeController (PluginProcessor& ownerToUse)
-    : owner (ownerToUse)
+    : AnalysisPageState (ownerToUse, ViewController::realtimePage)
 {
     RealtimeSnapshot initial;
-    initial.key = selectedKey;
+    initial.key = getSelectedKey();
     fillKeyTables (initial);
-    initial.gain = gain;
-    initial.chords = chords;
-    initial.foldKeys = foldKeys;
+    initial.gain = getGain();
+    initial.chords = getChords();
+    initial.foldKeys = getFoldKeys();
     initial.keySerial = keySerial;
 
     for (auto& slot : slots)
@@ -71,27 +70,24 @@ RealtimeController::RealtimeController (PluginProcessor& ownerToUse)
 
 RealtimeController::~RealtimeController() = default;
 
-void RealtimeController::publishSnapshot (bool keyChanged)
+void RealtimeController::audioOptionsChanged (bool keyChanged)
 {
     auto& slot = slots[(size_t) writeIndex];
 
     if (keyChanged)
-    {
         ++keySerial;
-        slot.key = selectedKey;
-        fillKeyTables (slot);
-    }
-    else if (slot.keySerial != keySerial)
+
+    // A slot that last held an older key is brought up to date as well.
+    if (keyChanged || slot.keySerial != keySerial)
     {
-        // This slot last held an older key: bring it up to date from the newest snapshot we wrote.
-        slot.key = selectedKey;
+        slot.key = getSelectedKey();
         fillKeyTables (slot);
     }
 
     slot.keySerial = keySerial;
-    slot.gain = gain;
-    slot.chords = chords;
-    slot.foldKeys = foldKeys;
+    slot.gain = getGain();
+    slot.chords = getChords();
+    slot.foldKeys = getFoldKeys();
 
     writeIndex = middle.exchange (writeIndex | freshBit, std::memory_order_acq_rel) & ~freshBit;
 }
@@ -104,73 +100,6 @@ const RealtimeSnapshot& RealtimeController::acquireAudioSnapshot() noexcept
     return slots[(size_t) readIndex];
 }
 
-void RealtimeController::setSelectedIndex (int index)
-{
-    if (index == selectedIndex)
-        return;
-
-    selectedIndex = index;
-    listeners.call ([] (Listener& l) { l.selectedKeyChanged(); });
-}
-
-void RealtimeController::setSelectedKey (tavrel::MusicTheory::Key key)
-{
-    if (! (key != selectedKey))
-        return;
-
-    selectedKey = std::move (key);
-    publishSnapshot (true);
-    listeners.call ([] (Listener& l) { l.selectedKeyChanged(); });
-}
-
-void RealtimeController::setKeyboardShown (bool shouldShow)
-{
-    if (shouldShow == keyboardShown)
-        return;
-
-    keyboardShown = shouldShow;
-    listeners.call ([] (Listener& l) { l.keyboardShownChanged(); });
-}
-
-void RealtimeController::setGain (float newGain)
-{
-    if (newGain == gain)
-        return;
-
-    gain = newGain;
-    publishSnapshot (false);
-    listeners.call ([] (Listener& l) { l.gainChanged(); });
-}
-
-void RealtimeController::setChords (bool shouldAddChords)
-{
-    if (shouldAddChords == chords)
-        return;
-
-    chords = shouldAddChords;
-    publishSnapshot (false);
-    listeners.call ([] (Listener& l) { l.chordsChanged(); });
-}
-
-void RealtimeController::setFoldKeys (bool shouldFoldKeys)
-{
-    if (shouldFoldKeys == foldKeys)
-        return;
-
-    foldKeys = shouldFoldKeys;
-    publishSnapshot (false);
-    listeners.call ([] (Listener& l) { l.foldKeysChanged(); });
-}
-
-void RealtimeController::setSpelling (int newSpelling)
-{
-    if (newSpelling == spelling)
-        return;
-
-    spelling = newSpelling;
-    listeners.call ([] (Listener& l) { l.spellingChanged(); });
-}
-
 void RealtimeController::setAnalysing (bool shouldAnalyse)
 {
     if (shouldAnalyse == analysing)
@@ -181,7 +110,7 @@ void RealtimeController::setAnalysing (bool shouldAnalyse)
     if (auto* node = owner.getAnalysisProcessor())
         node->setAnalysing (shouldAnalyse);
 
-    listeners.call ([] (Listener& l) { l.analysingChanged(); });
+    callControllerListeners<Listener> ([] (Listener& l) { l.analysingChanged(); });
 }
 
 void RealtimeController::resetAnalysis()
@@ -190,33 +119,19 @@ void RealtimeController::resetAnalysis()
         node->resetAnalysis();
 
     // The node has forgotten its result too; keeping ours would show it again in a reopened window.
-    if (result != AnalysisResult())
-    {
-        result = AnalysisResult();
-        listeners.call ([] (Listener& l) { l.resultChanged(); });
-    }
+    if (replaceResult ({}))
+        callPageListeners ([] (AnalysisPageState::Listener& l) { l.resultChanged(); });
 
-    listeners.call ([] (Listener& l) { l.analysisReset(); });
+    callControllerListeners<Listener> ([] (Listener& l) { l.analysisReset(); });
 }
 
 void RealtimeController::setResult (AnalysisResult newResult)
 {
-    if (newResult == result || isWeakResult (newResult))
+    if (isWeakResult (newResult) || ! replaceResult (std::move (newResult)))
         return;
 
-    result = std::move (newResult);
     applyTuningToSynth();
-    listeners.call ([] (Listener& l) { l.resultChanged(); });
-}
-
-void RealtimeController::addListener (Listener* listener)
-{
-    listeners.add (listener);
-}
-
-void RealtimeController::removeListener (Listener* listener)
-{
-    listeners.remove (listener);
+    callPageListeners ([] (AnalysisPageState::Listener& l) { l.resultChanged(); });
 }
 
 void RealtimeController::viewChanged()
@@ -227,16 +142,4 @@ void RealtimeController::viewChanged()
 void RealtimeController::settingsChanged()
 {
     applyTuningToSynth();
-}
-
-void RealtimeController::applyTuningToSynth()
-{
-    if (! owner.getSettings().getMatchTuningFrequency())
-        return;
-
-    if (owner.getViewController().getView() != 1)
-        return;
-
-    if (auto* synth = owner.getSynth())
-        synth->getTuningParameter() = result.tuningFrequency != 0.0f ? result.tuningFrequency : 440.0f;
 }

@@ -10,9 +10,9 @@
 #include "music_theory/Key.h"
 #include "music_theory/KeyHelpers.h"
 #include "music_theory/PitchClass.h"
+#include "plugin/processor/AnalysisPageState.h"
 #include "plugin/processor/AnalysisResult.h"
 #include "plugin/processor/Settings.h"
-#include "plugin/processor/SubjectListeners.h"
 #include "plugin/processor/ViewController.h"
 
 class PluginProcessor;
@@ -47,12 +47,11 @@ struct RealtimeSnapshot
 };
 
 /**
-    The real-time page's state: the selected key, the preview gain, the chords, fold-keys and
-    keyboard options, the analysing switch, the spelling and the last accepted analysis result.
+    The real-time page's state: the page state every analysis page has (AnalysisPageState) plus
+    the analysing switch and the snapshot the audio thread reads.
 
-    Setters run on the message thread, compare with the stored value and notify their listeners
-    (synchronously, last added first) only on a change; resetAnalysis always notifies. setResult
-    drops a result equal to the stored one or weak (isWeakResult).
+    Setters run on the message thread and notify only on a change; resetAnalysis always notifies.
+    setResult drops a result equal to the stored one or weak (isWeakResult).
 
     The detected tuning goes to the preview synthesiser when the settings ask for it and the
     real-time page is showing: on each accepted result, on every page change and on every settings
@@ -63,22 +62,16 @@ struct RealtimeSnapshot
     triple buffer: neither side waits, the audio thread never allocates, and the snapshot it holds
     is never written while it reads it.
 */
-class RealtimeController : public ViewController::Listener,
+class RealtimeController : public AnalysisPageState,
+                           public ViewController::Listener,
                            public Settings::Listener
 {
 public:
-    class Listener
+    class Listener : public AnalysisPageState::Listener
     {
     public:
-        virtual void selectedKeyChanged() {}
-        virtual void keyboardShownChanged() {}
-        virtual void gainChanged() {}
-        virtual void resultChanged() {}
-        virtual void chordsChanged() {}
-        virtual void foldKeysChanged() {}
         virtual void analysingChanged() {}
         virtual void analysisReset() {}
-        virtual void spellingChanged() {}
 
     protected:
         ~Listener() = default;
@@ -88,29 +81,7 @@ public:
     explicit RealtimeController (PluginProcessor& owner);
     ~RealtimeController();
 
-    RealtimeController (const RealtimeController&) = delete;
-    RealtimeController& operator= (const RealtimeController&) = delete;
-
-    int getSelectedIndex() const noexcept                           { return selectedIndex; }
-    const tavrel::MusicTheory::Key& getSelectedKey() const noexcept { return selectedKey; }
-    float getGain() const noexcept                                  { return gain; }
-    bool getChords() const noexcept                                 { return chords; }
-    bool getFoldKeys() const noexcept                               { return foldKeys; }
-    bool getKeyboardShown() const noexcept                          { return keyboardShown; }
     bool isAnalysing() const noexcept                               { return analysing; }
-    int getSpelling() const noexcept                                { return spelling; }
-    AnalysisResult getResult() const                                { return result; }
-
-    /** Index 0 to 2 of the detected key the user selected; notifies selectedKeyChanged. */
-    void setSelectedIndex (int index);
-    void setSelectedKey (tavrel::MusicTheory::Key key);
-    void setKeyboardShown (bool shouldShow);
-    /** The preview level 0 to 1, also the velocity of previews and reshaped MIDI. */
-    void setGain (float newGain);
-    void setChords (bool shouldAddChords);
-    void setFoldKeys (bool shouldFoldKeys);
-    /** 1 sharps, 0 flats. */
-    void setSpelling (int newSpelling);
 
     /** Also switches the analysis node (which starts a new engine when needed). */
     void setAnalysing (bool shouldAnalyse);
@@ -125,9 +96,9 @@ public:
     void setResult (AnalysisResult newResult);
 
     /** A null listener or one already present is ignored. */
-    void addListener (Listener* listener);
+    void addListener (Listener* listener)                           { addPageListener (listener); }
     /** Removes the listener if present; a null pointer does nothing. */
-    void removeListener (Listener* listener);
+    void removeListener (Listener* listener)                        { removePageListener (listener); }
 
     /** Audio thread only (one consumer): the latest published snapshot. The reference stays valid
         and unchanged until the next call. Never blocks, never allocates. */
@@ -137,24 +108,10 @@ public:
     void viewChanged() override;
     void settingsChanged() override;
 
-    /** Sets the synth's tuning to the result's (440 Hz when none) when the settings ask for it and
-        the real-time page shows. */
-    void applyTuningToSynth();
-
 private:
-    void publishSnapshot (bool keyChanged);
+    void audioOptionsChanged (bool keyChanged) override;
 
-    int selectedIndex = 0;
-    tavrel::MusicTheory::Key selectedKey = tavrel::MusicTheory::noKey();
-    float gain = 0.5f;
-    bool chords = false;
-    bool foldKeys = false;
-    bool keyboardShown = false;
     bool analysing = true;
-    int spelling = 1;
-    AnalysisResult result;
-    SubjectListeners<Listener> listeners;
-    PluginProcessor& owner;
 
     // Triple buffer: the message thread fills slots[writeIndex] and swaps it into middle; the audio
     // thread swaps its slots[readIndex] out for middle when middle holds a fresh snapshot.

@@ -10,7 +10,7 @@ void ViewController::setView (int page)
     if (page == view)
         return;
 
-    if (page == 0 || page == 1)
+    if (page == filePage || page == realtimePage)
         lastMainView = page;
 
     view = page;

@@ -7,7 +7,7 @@
 class PluginProcessor;
 
 /**
-    Which page of the window shows (0 file analysis, 1 real-time analysis, 2 help, 3 preferences)
+    Which page of the window shows (Page: file analysis, real-time analysis, help, preferences)
     and the window zoom, which lives in the settings. Outlives the window, so a reopened editor
     shows the page last shown.
 
@@ -27,18 +27,28 @@ public:
         ~Listener() = default;
     };
 
+    /** The window's pages by the number the controller stores. */
+    enum Page : int
+    {
+        filePage = 0,
+        realtimePage = 1,
+        helpPage = 2,
+        preferencesPage = 3
+    };
+
     explicit ViewController (PluginProcessor& owner);
 
     ViewController (const ViewController&) = delete;
     ViewController& operator= (const ViewController&) = delete;
 
-    /** The page showing; 1 at first. */
+    /** The page showing (a Page); realtimePage at first. */
     int getView() const noexcept                    { return view; }
 
-    /** The last of pages 0 and 1 that showed; 1 at first. */
+    /** The last of the two analysis pages that showed; realtimePage at first. */
     int getLastMainView() const noexcept            { return lastMainView; }
 
-    /** Shows a page; pages 0 and 1 also become the last main page. The current page does nothing. */
+    /** Shows a page; the analysis pages also become the last main page. The current page does
+        nothing. */
     void setView (int page);
 
     /** The zoom from the settings (0.5 to 1.5, 1.0 when never set). */
@@ -53,8 +63,8 @@ public:
     void removeListener (Listener* listener);
 
 private:
-    int view = 1;
-    int lastMainView = 1;
+    int view = realtimePage;
+    int lastMainView = realtimePage;
     PluginProcessor& owner;
     SubjectListeners<Listener> listeners;
 };

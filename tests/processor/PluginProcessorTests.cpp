@@ -187,6 +187,25 @@ TEST (PluginProcessorLayouts, StartsStereoWithBothBusesEnabled)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
+TEST (PluginProcessorIdentity, HasAnEditorExactlyWhenItsEntrySuppliesOne)
+{
+    PluginProcessor bare;
+    EXPECT_FALSE (bare.hasEditor());
+    EXPECT_EQ (bare.createEditor(), nullptr);
+
+    PluginProcessor* builtFor = nullptr;
+    PluginProcessor withEditor ([&builtFor] (PluginProcessor& p) -> juce::AudioProcessorEditor*
+    {
+        builtFor = &p;
+        return new juce::GenericAudioProcessorEditor (p);
+    });
+
+    EXPECT_TRUE (withEditor.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor.createEditor());
+    EXPECT_NE (editor, nullptr);
+    EXPECT_EQ (builtFor, &withEditor);
+}
+
 TEST (PluginProcessorIdentity, HasNoHostParametersAndTheFrameworksDefaults)
 {
     PluginProcessor processor;
@@ -194,7 +213,6 @@ TEST (PluginProcessorIdentity, HasNoHostParametersAndTheFrameworksDefaults)
     EXPECT_EQ (processor.getName(), juce::String());
     EXPECT_TRUE (processor.getParameters().isEmpty());
     EXPECT_TRUE (processor.acceptsMidi());
-    EXPECT_TRUE (processor.hasEditor());
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
     EXPECT_EQ (processor.getAlternateDisplayNames(), juce::StringArray { "BRELT" });
 

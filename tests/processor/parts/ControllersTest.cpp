@@ -344,3 +344,72 @@ TEST_F (ControllersTest, SnapshotChordTonesMatchTheDiatonicTriadsOfEveryKey)
         }
     }
 }
+
+TEST_F (ControllersTest, EitherPageServesOnePageListenerAndKeepsItsOwnEventsToItsOwnListeners)
+{
+    struct PageRecorder : AnalysisPageState::Listener
+    {
+        void selectedKeyChanged() override    { events.push_back ("selectedKey"); }
+        void keyboardShownChanged() override  { events.push_back ("keyboardShown"); }
+        void gainChanged() override           { events.push_back ("gain"); }
+        void resultChanged() override         { events.push_back ("result"); }
+        void chordsChanged() override         { events.push_back ("chords"); }
+        void foldKeysChanged() override       { events.push_back ("foldKeys"); }
+        void spellingChanged() override       { events.push_back ("spelling"); }
+        std::vector<std::string> events;
+    };
+
+    // As the window does: one object hearing both controllers through their own interfaces.
+    struct BothPages : RealtimeController::Listener, OfflineController::Listener
+    {
+        void keyboardShownChanged() override  { ++keyboardShownEvents; }
+        void analysisReset() override         { ++resets; }
+        void analysisStarted() override       { ++starts; }
+        int keyboardShownEvents = 0, resets = 0, starts = 0;
+    };
+
+    auto& offline = processor->getOfflineController();
+    EXPECT_EQ (realtime().getPage(), ViewController::realtimePage);
+    EXPECT_EQ (offline.getPage(), ViewController::filePage);
+
+    for (AnalysisPageState* page : { static_cast<AnalysisPageState*> (&realtime()), static_cast<AnalysisPageState*> (&offline) })
+    {
+        SCOPED_TRACE (page->getPage());
+        PageRecorder pageRecorder;
+        page->addPageListener (&pageRecorder);
+        page->setSelectedKey (parseKeyText ("E:min"));
+        page->setKeyboardShown (true);
+        page->setGain (0.25f);
+        page->setChords (true);
+        page->setFoldKeys (true);
+        page->setSpelling (tavrel::MusicTheory::preferFlats);
+        page->removePageListener (&pageRecorder);
+        page->setSpelling (tavrel::MusicTheory::preferSharps);
+
+        EXPECT_EQ (pageRecorder.events, (std::vector<std::string> { "selectedKey", "keyboardShown", "gain", "chords",
+                                                                     "foldKeys", "spelling" }));
+    }
+
+    // A reset reaches the page listener as the result it clears, never as the real-time page's own event.
+    PageRecorder pageRecorder;
+    realtime().addPageListener (&pageRecorder);
+    realtime().setResult (makeResult (441.0f, 0.6f, 0.2f, 0.1f));
+    realtime().resetAnalysis();
+    realtime().removePageListener (&pageRecorder);
+    EXPECT_EQ (pageRecorder.events, (std::vector<std::string> { "result", "result" }));
+
+    BothPages both;
+    realtime().addListener (&both);
+    offline.addListener (&both);
+    realtime().setKeyboardShown (false);
+    offline.setKeyboardShown (false);
+    realtime().resetAnalysis();
+    offline.analyseFile ("not-a-path");
+    realtime().removeListener (&both);
+    offline.removeListener (&both);
+    processor->getOfflineController().stopTimer();
+
+    EXPECT_EQ (both.keyboardShownEvents, 2);
+    EXPECT_EQ (both.resets, 1);
+    EXPECT_EQ (both.starts, 1);
+}
