@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/harness/UiTestSupport.h"
 #include "ui_toolkit/ComponentSelector.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/harness/TestHelpers.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/harness/UiTestSupport.h"
 #include "ui_toolkit/HyperlinkList.h"
 #include "ui_toolkit/PlatformOpen.h"
 

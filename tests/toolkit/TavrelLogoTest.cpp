@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BreltResources.h"
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/harness/UiTestSupport.h"
 #include "ui_toolkit/TavrelLogo.h"
 
 namespace

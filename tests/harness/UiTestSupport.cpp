@@ -1,4 +1,4 @@
-#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/harness/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
