@@ -4,22 +4,33 @@
 
 #include "plugin/processor/MidiReshaper.h"
 
+AuditionFifo::AuditionFifo (int bufferSizeToUse)
+    : fifo (juce::jmax (2, bufferSizeToUse)),
+      slots ((size_t) fifo.getTotalSize())
+{
+}
+
 int AuditionFifo::push (const juce::MidiMessage& message)
 {
-    const auto scope = fifo.write (1);
-
-    if (scope.blockSize1 > 0)
     {
-        slots[(size_t) scope.startIndex1] = message;
-        return 1;
+        const auto scope = fifo.write (1);
+
+        if (scope.blockSize1 > 0)
+        {
+            slots[(size_t) scope.startIndex1] = message;
+            return 1;
+        }
+
+        if (scope.blockSize2 > 0)
+        {
+            slots[(size_t) scope.startIndex2] = message;
+            return 1;
+        }
     }
 
-    if (scope.blockSize2 > 0)
-    {
-        slots[(size_t) scope.startIndex2] = message;
-        return 1;
-    }
-
+    // Raised after everything pushed before it has been published, so the consumer that sees it
+    // also sees those messages and drops them with the rest.
+    overflowed.store (true, std::memory_order_release);
     return 0;
 }
 
@@ -51,7 +62,11 @@ void pushAuditionChanges (AuditionFifo& fifo, std::vector<int>& held, const std:
 
 void drainAuditionQueue (AuditionFifo& fifo, juce::MidiBuffer& midi)
 {
-    if (fifo.isFull())
+    // A message dropped while the last drain was reading leaves a queue with room in it; only the
+    // flag tells of it.
+    const auto overflowed = fifo.takeOverflow();
+
+    if (overflowed || fifo.isFull())
     {
         fifo.discardAll();
         midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);

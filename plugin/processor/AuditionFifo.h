@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <atomic>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -8,21 +8,23 @@
 /** The queue of MIDI messages that the window's keyboards send to the audio thread.
 
     One producer (the message thread, through push) and one consumer (the audio thread, through
-    readAll and discardAll); the juce::AbstractFifo indices are the only shared state and no lock
-    is taken. The 128 slots are allocated with the queue, and short MIDI messages are copied
-    without allocating, so neither side allocates.
+    readAll, discardAll and takeOverflow); the juce::AbstractFifo indices and the overflow flag are
+    the only shared state and no lock is taken. The slots are allocated with the queue, and short
+    MIDI messages are copied without allocating, so neither side allocates.
 
-    A juce::AbstractFifo of 128 keeps one slot free: at most 127 messages wait.
+    A juce::AbstractFifo keeps one slot free: a queue of 128 slots holds at most 127 messages.
 */
 class AuditionFifo
 {
 public:
     static constexpr int bufferSize = 128;
 
-    AuditionFifo() = default;
+    /** A queue of bufferSizeToUse slots (at least 2), holding one message fewer. */
+    explicit AuditionFifo (int bufferSizeToUse = bufferSize);
 
     /** Copies the message into the next free slot and publishes it. Returns the number of messages
-        written: 1, or 0 when the queue is full and the message is dropped. Message thread only.
+        written: 1, or 0 when the queue is full; a dropped message raises the overflow flag.
+        Message thread only.
     */
     int push (const juce::MidiMessage& message);
 
@@ -57,15 +59,22 @@ public:
     */
     void discardAll() noexcept;
 
-    /** True when no slot is free (127 messages waiting). Any thread; the answer may be stale. */
+    /** True when some push has dropped a message since the last call, and lowers the flag.
+        Everything pushed before the dropped message is waiting or has been read by then. Audio
+        thread only.
+    */
+    bool takeOverflow() noexcept    { return overflowed.exchange (false, std::memory_order_acq_rel); }
+
+    /** True when no slot is free. Any thread; the answer may be stale. */
     bool isFull() const noexcept { return fifo.getFreeSpace() == 0; }
 
     /** The number of waiting messages. Any thread; the answer may be stale. */
     int getNumReady() const noexcept { return fifo.getNumReady(); }
 
 private:
-    juce::AbstractFifo fifo { bufferSize };
-    std::array<juce::MidiMessage, (size_t) bufferSize> slots;
+    juce::AbstractFifo fifo;
+    std::vector<juce::MidiMessage> slots;
+    std::atomic<bool> overflowed { false };
 
     JUCE_DECLARE_NON_COPYABLE (AuditionFifo)
 };
@@ -78,9 +87,11 @@ private:
 */
 void pushAuditionChanges (AuditionFifo& fifo, std::vector<int>& held, const std::vector<int>& wanted, float velocity);
 
-/** Adds every waiting message to the block's MIDI at sample position 0, in order. A full queue
-    means the audio thread has fallen behind the keyboards: what waits is dropped and one
-    all-notes-off controller on channel 1 (B0 7B 00) is added instead, so that no auditioned note
-    can hang. Audio thread only.
+/** Adds every waiting message to the block's MIDI at sample position 0, in order. A full queue,
+    or one that has dropped a message since the last drain, means the audio thread has fallen
+    behind the keyboards: what waits is dropped and one all-notes-off controller on channel 1
+    (B0 7B 00) is added instead. The dropped message may have been a note-off whose note-on was
+    already played, even when the queue has room again by now, so no auditioned note can hang.
+    Audio thread only.
 */
 void drainAuditionQueue (AuditionFifo& fifo, juce::MidiBuffer& midi);

@@ -141,3 +141,39 @@ TEST (AuditionFifo, DrainingAFullQueueGivesOneAllNotesOffAndAnEmptyQueue)
     EXPECT_EQ (metadata.data[2], 0x00);
     EXPECT_EQ (fifo.getNumReady(), 0);
 }
+
+TEST (AuditionFifo, AMessageDroppedWhileTheLastDrainWasReadingBringsAnAllNotesOff)
+{
+    // Three messages fit. The audio thread starts reading two; while it holds the first, the
+    // keyboards release 60, press 62 and release it again: the release of 62 finds the queue full.
+    AuditionFifo fifo (4);
+    std::vector<int> held;
+    pushAuditionChanges (fifo, held, { 60, 61 }, 0.5f);
+
+    bool pushedMeanwhile = false;
+    fifo.readAll ([&] (juce::MidiMessage&)
+                  {
+                      if (std::exchange (pushedMeanwhile, true))
+                          return;
+
+                      pushAuditionChanges (fifo, held, { 61, 62 }, 0.5f);
+                      pushAuditionChanges (fifo, held, { 61 }, 0.5f);
+                  });
+
+    ASSERT_FALSE (fifo.isFull());
+
+    // The note-on of 62 waits, its note-off is lost: only an all-notes-off can end it.
+    juce::MidiBuffer midi;
+    drainAuditionQueue (fifo, midi);
+
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isAllNotesOff());
+    EXPECT_EQ (fifo.getNumReady(), 0);
+
+    // Answered once: the queue works as before.
+    midi.clear();
+    pushAuditionChanges (fifo, held, {}, 0.5f);
+    drainAuditionQueue (fifo, midi);
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
+}
