@@ -68,11 +68,32 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     midiReshaper.reset();
 
-    juce::AudioProcessorGraph::prepareToPlay (sampleRate, samplesPerBlock);
+    // Done here rather than by the graph, which would do it on the message thread some time later.
+    for (auto* node : { static_cast<juce::AudioProcessor*> (analysis), static_cast<juce::AudioProcessor*> (synth) })
+    {
+        node->setRateAndBufferSizeDetails (sampleRate, samplesPerBlock);
+        node->prepareToPlay (sampleRate, samplesPerBlock);
+    }
+
+    prepared = true;
+}
+
+void PluginProcessor::releaseResources()
+{
+    prepared = false;
+    analysis->releaseResources();
+    synth->releaseResources();
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    if (! prepared.load())
+    {
+        buffer.clear();
+        midiMessages.clear();
+        return;
+    }
+
     if (buffer.getMagnitude (0, buffer.getNumSamples()) > 0.0f)
         noSignal.store (0);
 
@@ -87,7 +108,15 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     drainAuditionQueue (auditionQueue, midiMessages);
 
-    juce::AudioProcessorGraph::processBlock (buffer, midiMessages);
+    // The graph's routing: the analysis node listens to the input, the synth adds its voices to it.
+    auto* playHead = getPlayHead();
+    analysis->setPlayHead (playHead);
+    analysis->processBlock (buffer, noMidi);
+    synth->setPlayHead (playHead);
+    synth->processBlock (buffer, midiMessages);
+
+    // The plug-in sends no MIDI.
+    midiMessages.clear();
 }
 
 bool PluginProcessor::supportsDoublePrecisionProcessing() const
@@ -211,6 +240,9 @@ void PluginProcessor::buildGraph()
 
     addConnection ({ { midiInputNode->nodeID, juce::AudioProcessorGraph::midiChannelIndex },
                      { synthNode->nodeID, juce::AudioProcessorGraph::midiChannelIndex } });
+
+    analysis = getAnalysisProcessor();
+    synth = getSynth();
 }
 
 void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexcept

@@ -34,9 +34,19 @@ class Synth;
     main bus each way, mono-to-mono or stereo-to-stereo (stereo by default); no host parameters and
     no state in the host's project.
 
+    The graph holds the nodes and states that routing, but the processor prepares the two working
+    nodes and runs the routing itself: the analysis node reads the host's buffer as it came and the
+    synth adds its voices to it. JUCE 7.0.5's graph prepares its nodes and builds its render
+    sequence only on the message thread, and clears every block until then, which would drop the
+    first blocks after a prepare from a host's thread; it also reallocates its buffers whenever the
+    block size changes and drops the MIDI of a block without samples. So from the first block after
+    prepareToPlay, whichever thread called it, the output is the input plus the preview voices (bit
+    for bit the input while no voice sounds), for blocks of any size. Before the first prepare and
+    after releaseResources the output and the MIDI are cleared.
+
     Threads:
-    - audio thread: processBlock only. It never waits for a lock and, once running, allocates only
-      in the analysis engine's query every four seconds of audio.
+    - audio thread: processBlock only. It never waits for a lock held by another thread and, once
+      running, allocates only in the analysis engine's query every four seconds of audio.
     - message thread: everything else, including the 200 ms signal-presence timer. Hosts on Linux
       may construct and destroy the processor on another thread; the only message-thread-only
       work of construction (making the shared look-and-feel the default) is then handed to the
@@ -69,7 +79,14 @@ public:
 
     //==============================================================================
     const juce::String getName() const override;
+
+    /** Prepares the analysis node and the synth for the rate and block size; blocks of other sizes
+        are processed all the same. Host or message thread, while no block is processed. */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
+    /** Releases the analysis node's engine; blocks come out silent until the next prepare. */
+    void releaseResources() override;
+
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessorGraph::processBlock;
     bool supportsDoublePrecisionProcessing() const override;
@@ -152,6 +169,11 @@ private:
     bool signalPresent = false;
     SubjectListeners<Listener> listeners;
     NodePtr audioInputNode, analysisNode, synthNode, audioOutputNode, midiInputNode;
+    // The working nodes' processors, owned by the graph, for the audio thread.
+    AnalysisProcessor* analysis = nullptr;
+    Synth* synth = nullptr;
+    std::atomic<bool> prepared { false };
+    juce::MidiBuffer noMidi;            // the analysis node's MIDI: none
     AuditionFifo auditionQueue;
 
     // Declared before the controllers so that it outlives them: the file controller's analysis

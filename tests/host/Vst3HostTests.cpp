@@ -2,7 +2,6 @@
 // audio-processor interfaces only, and checks what the plug-in tells a host and that it passes
 // audio through. No JUCE in this executable: the plug-in brings its own.
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -291,26 +289,6 @@ bool isBitExact (const std::vector<std::vector<float>>& a, const std::vector<std
     return true;
 }
 
-/** The plug-in's graph is prepared on its message thread, so the first blocks after activation
-    may come out silent: a host's first second of audio is allowed for that. */
-bool impulsePassesWithinASecond (ProcessingInstance& instance, int numChannels)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (1);
-    const auto impulse = makeImpulse (numChannels);
-    std::vector<std::vector<float>> output;
-
-    do
-    {
-        if (instance.process (impulse, output) && isBitExact (output, impulse))
-            return true;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    while (std::chrono::steady_clock::now() < deadline);
-
-    return false;
-}
-
 std::string toString (const Vst::TChar* text)
 {
     std::string result;
@@ -429,9 +407,14 @@ TEST_F (Vst3Host, PassesAnImpulseAndASineThroughBitExact)
         {
             ProcessingInstance instance (*component.get(), layout.arrangement, layout.numChannels);
             ASSERT_TRUE (instance.isReady());
-            ASSERT_TRUE (impulsePassesWithinASecond (instance, layout.numChannels));
 
-            // Once the graph runs, every block passes unchanged.
+            // From the first block on, activated from this thread while the plug-in's own message
+            // thread does whatever it does.
+            const auto impulse = makeImpulse (layout.numChannels);
+            std::vector<std::vector<float>> output;
+            ASSERT_TRUE (instance.process (impulse, output));
+            EXPECT_TRUE (isBitExact (output, impulse));
+
             for (int block = 0; block < 20; ++block)
             {
                 const auto sine = makeSine (layout.numChannels, block);

@@ -135,6 +135,48 @@ TEST (PluginProcessorPassThrough, PassesStereoAndMonoInputUnchangedBlockAfterBlo
     }
 }
 
+TEST (PluginProcessorPassThrough, TheFirstBlockAfterEveryPreparePassesOnWhicheverThreadPrepares)
+{
+    // Hosts on Linux prepare from their own threads, before the plug-in's message loop has run.
+    const struct
+    {
+        Set layout;
+        int numChannels;
+        bool onMessageThread;
+    } cases[] = { { Set::stereo(), 2, true }, { Set::stereo(), 2, false }, { Set::mono(), 1, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout.getDescription() + (c.onMessageThread ? " on the message thread" : " on a host thread"));
+        PluginProcessor processor;
+        ASSERT_TRUE (processor.setBusesLayout (makeLayout (c.layout, c.layout)));
+
+        // Each prepare at a new rate and block size, then its first block, on one thread.
+        const auto prepareAndProcess = [&processor, &c] (double rate, int blockSize)
+        {
+            processor.prepareToPlay (rate, blockSize);
+            auto buffer = makeSignal (c.numChannels, blockSize, (unsigned) blockSize);
+            const auto original = buffer;
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            return isBitExact (buffer, original);
+        };
+
+        for (const auto& [rate, blockSize] : { std::pair { 44100.0, 512 }, std::pair { 96000.0, 64 }, std::pair { 22050.0, 1000 } })
+        {
+            bool passed = false;
+
+            if (c.onMessageThread)
+                passed = prepareAndProcess (rate, blockSize);
+            else
+                std::thread ([&] { passed = prepareAndProcess (rate, blockSize); }).join();
+
+            EXPECT_TRUE (passed) << rate << " Hz, blocks of " << blockSize;
+            processor.releaseResources();
+        }
+    }
+}
+
 TEST (PluginProcessorPassThrough, HostMidiWithoutNotesLeavesTheAudioUnchanged)
 {
     PluginProcessor processor;
@@ -390,6 +432,67 @@ TEST (PluginProcessorMidi, HostNotesReachTheSynthAndAShortChordLeavesNothingSoun
     }
 
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST (PluginProcessorMidi, NotesInBlocksLongerThanPreparedSoundAsIfTheHostHadPreparedForThem)
+{
+    // Host notes at the edges of the prepared size and one auditioned note, in one block four
+    // times the prepared size.
+    const auto render = [] (int preparedBlockSize)
+    {
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, preparedBlockSize);
+        processor.setAuditionNotes ({ 72 }, 0.8f);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 100), 127);
+        midi.addEvent (juce::MidiMessage::noteOn (3, 67, (juce::uint8) 100), 128);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 300);
+        midi.addEvent (juce::MidiMessage::noteOn (4, 71, (juce::uint8) 100), 511);
+        processor.processBlock (buffer, midi);
+        return buffer;
+    };
+
+    const auto expected = render (512);
+    ASSERT_GT (expected.getMagnitude (0, 512), 0.0f);
+
+    for (const auto preparedBlockSize : { 128, 100, 1 })
+        EXPECT_TRUE (isBitExact (render (preparedBlockSize), expected)) << "prepared for " << preparedBlockSize;
+}
+
+TEST (PluginProcessorMidi, ABlockWithoutSamplesStillDeliversItsNotes)
+{
+    // Hosts send MIDI in empty blocks; a note-off there must end the note.
+    PluginProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    buffer.clear();
+    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+    processor.setAuditionNotes ({ 76 }, 0.8f);
+    processor.processBlock (buffer, midi);
+    ASSERT_GT (buffer.getMagnitude (0, 256), 0.0f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
+    processor.setAuditionNotes ({}, 0.8f);
+    processor.processBlock (empty, midi);
+    EXPECT_FALSE (processor.getNoteOnStates()[69].load());
+
+    // The releases fade within about 528 samples; after that the output is silent.
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
 }
 
 TEST (PluginProcessorMidi, FoldKeysFollowsTheKeySelectedSinceTheLastBlock)

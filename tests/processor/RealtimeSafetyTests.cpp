@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,35 @@ TEST_F (RealtimeSafety, BlocksWithMidiAndAuditionsAllocateNothing)
 
         const ScopedCounting counting;
         runBlock (block);
+    }
+
+    EXPECT_EQ (allocationCount.load(), 0);
+}
+
+TEST_F (RealtimeSafety, BlocksOfEverySizeUpToTwiceThePreparedOneAllocateNothing)
+{
+    // Hosts change the block size from one block to the next, empty blocks and blocks longer
+    // than prepared included.
+    std::minstd_rand random (3);
+    juce::AudioBuffer<float> varying (2, 2 * blockSize);
+    allocationCount = 0;
+
+    for (int block = 20; block < 420; ++block)
+    {
+        const auto numSamples = (int) (random() % (2 * blockSize + 1));
+        varying.setSize (2, numSamples, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                varying.setSample (channel, i, 0.25f * (float) std::sin (0.05 * (block * blockSize + i)));
+
+        fillHostMidi (midi, block);
+
+        if (block % 50 == 0)
+            processor.setAuditionNotes (block % 100 == 0 ? std::vector<int> { auditionNote } : std::vector<int> {}, 0.5f);
+
+        const ScopedCounting counting;
+        processor.processBlock (varying, midi);
     }
 
     EXPECT_EQ (allocationCount.load(), 0);
