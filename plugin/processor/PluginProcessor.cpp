@@ -67,6 +67,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     setPlayConfigDetails (getMainBusNumInputChannels(), getMainBusNumOutputChannels(), sampleRate, samplesPerBlock);
 
     midiReshaper.reset();
+    resetPending = false;
 
     // Done here rather than by the graph, which would do it on the message thread some time later.
     for (auto* node : { static_cast<juce::AudioProcessor*> (analysis), static_cast<juce::AudioProcessor*> (synth) })
@@ -75,6 +76,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         node->prepareToPlay (sampleRate, samplesPerBlock);
     }
 
+    synth->reset();
     prepared = true;
 }
 
@@ -93,6 +95,9 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         midiMessages.clear();
         return;
     }
+
+    if (resetPending.exchange (false))
+        silencePreview();
 
     if (buffer.getMagnitude (0, buffer.getNumSamples()) > 0.0f)
         noSignal.store (0);
@@ -117,6 +122,23 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     // The plug-in sends no MIDI.
     midiMessages.clear();
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
+{
+    // The synth does not run while bypassed: whatever sounded, or was about to, would otherwise
+    // sound on when the bypass ends, and the releases the host sends meanwhile never reach it.
+    silencePreview();
+    auditionQueue.takeOverflow();
+    auditionQueue.discardAll();
+    midiMessages.clear();
+}
+
+void PluginProcessor::reset()
+{
+    // Hosts call this from whatever thread they like; the audio thread acts on it with its next
+    // block, so nothing it owns changes under it.
+    resetPending = true;
 }
 
 bool PluginProcessor::supportsDoublePrecisionProcessing() const
@@ -243,6 +265,12 @@ void PluginProcessor::buildGraph()
 
     analysis = getAnalysisProcessor();
     synth = getSynth();
+}
+
+void PluginProcessor::silencePreview() noexcept
+{
+    synth->reset();
+    midiReshaper.reset();
 }
 
 void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexcept

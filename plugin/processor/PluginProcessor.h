@@ -89,6 +89,16 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessorGraph::processBlock;
+
+    /** The host's bypass: the audio passes as it came and the preview is silenced at once; the
+        host's MIDI and what the keyboards queue meanwhile are dropped, so that no note sounds on
+        when the bypass ends. Audio thread. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessorGraph::processBlockBypassed;
+
+    /** The host's reset (its transport stopped, say): every preview voice ends and no note counts
+        as sounding from the start of the next block. Any thread, between blocks. */
+    void reset() override;
     bool supportsDoublePrecisionProcessing() const override;
     bool acceptsMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;
@@ -157,6 +167,7 @@ public:
 
 private:
     void buildGraph();
+    void silencePreview() noexcept;
     void followSelectedKey (const RealtimeSnapshot& snapshot) noexcept;
     void makeLookAndFeelDefault();
 
@@ -173,6 +184,7 @@ private:
     AnalysisProcessor* analysis = nullptr;
     Synth* synth = nullptr;
     std::atomic<bool> prepared { false };
+    std::atomic<bool> resetPending { false };
     juce::MidiBuffer noMidi;            // the analysis node's MIDI: none
     AuditionFifo auditionQueue;
 

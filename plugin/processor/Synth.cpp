@@ -238,6 +238,11 @@ void Synth::prepareToPlay (double sampleRate, int)
 
 void Synth::releaseResources() {}
 
+void Synth::reset()
+{
+    synthesiser.allNotesOff (0, false);
+}
+
 void Synth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     synthesiser.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());

@@ -530,6 +530,63 @@ TEST (PluginProcessorMidi, FoldKeysFollowsTheKeySelectedSinceTheLastBlock)
 }
 
 //==============================================================================
+TEST (PluginProcessorSilence, HostBypassAndResetSilenceThePreviewWithinOneBlock)
+{
+    enum class HostAction { bypass, reset };
+
+    for (const auto action : { HostAction::bypass, HostAction::reset })
+    {
+        SCOPED_TRACE (action == HostAction::bypass ? "bypass" : "reset");
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+
+        // A host note and an auditioned one, both held.
+        auto buffer = makeSignal (2, 256, 1);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        processor.setAuditionNotes ({ 72 }, 0.8f);
+        processor.processBlock (buffer, midi);
+        ASSERT_TRUE (processor.getNoteOnStates()[69].load());
+
+        auto original = makeSignal (2, 256, 2);
+        buffer = original;
+        midi.clear();
+
+        if (action == HostAction::bypass)
+        {
+            // The release of the host note comes while bypassed; the plug-in never sees it.
+            midi.addEvent (juce::MidiMessage::noteOff (1, 69), 10);
+            processor.processBlockBypassed (buffer, midi);
+            EXPECT_TRUE (isBitExact (buffer, original));
+        }
+        else
+        {
+            processor.reset();
+            processor.processBlock (buffer, midi);
+            EXPECT_TRUE (isBitExact (buffer, original));
+        }
+
+        EXPECT_FALSE (processor.getNoteOnStates()[69].load());
+
+        for (int block = 0; block < 3; ++block)
+        {
+            original = makeSignal (2, 256, 3 + (unsigned) block);
+            buffer = original;
+            midi.clear();
+            processor.processBlock (buffer, midi);
+            EXPECT_TRUE (isBitExact (buffer, original)) << "block " << block << " after";
+        }
+
+        // The keyboards release their note afterwards; a new note plays as before.
+        processor.setAuditionNotes ({}, 0.8f);
+        processor.setAuditionNotes ({ 74 }, 0.8f);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        EXPECT_GT (buffer.getMagnitude (0, 256), 0.0f);
+    }
+}
+
+//==============================================================================
 TEST (PluginProcessorOfflineRender, TheLiveAnalysisKeepsItsRulesWhileTheHostRendersOffline)
 {
     PluginProcessor processor;

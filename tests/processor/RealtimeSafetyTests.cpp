@@ -203,6 +203,34 @@ TEST_F (RealtimeSafety, BlocksOfEverySizeUpToTwiceThePreparedOneAllocateNothing)
     EXPECT_EQ (allocationCount.load(), 0);
 }
 
+TEST_F (RealtimeSafety, BypassedBlocksAndResetsAllocateNothing)
+{
+    allocationCount = 0;
+
+    for (int block = 20; block < 220; ++block)
+    {
+        if (block % 10 == 0)
+            processor.setAuditionNotes (block % 20 == 0 ? std::vector<int> { auditionNote } : std::vector<int> {}, 0.5f);
+
+        if (block % 7 == 3)
+            processor.reset();
+
+        const ScopedCounting counting;
+
+        if (block % 5 == 1)
+        {
+            fillHostMidi (midi, block);
+            processor.processBlockBypassed (buffer, midi);
+        }
+        else
+        {
+            runBlock (block);
+        }
+    }
+
+    EXPECT_EQ (allocationCount.load(), 0);
+}
+
 TEST_F (RealtimeSafety, StealingVoicesAllocatesNothing)
 {
     // Chords of three over held chords: every block wants more voices than the synth has.
