@@ -2,6 +2,11 @@
 
 #include <utility>
 
+namespace
+{
+constexpr double maximumTempo = 10000.0;    // beats per minute
+}
+
 AnalysisProcessor::AnalysisProcessor (EngineFactory engineFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -93,6 +98,11 @@ void AnalysisProcessor::updateBarLength()
 
     const auto bpm = position->getBpm().orFallback (120.0);
     const auto timeSignature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+
+    // A host may claim any tempo and metre; a bar of no, negative or unbounded length is none.
+    if (! (bpm > 0.0 && bpm < maximumTempo) || timeSignature.numerator < 1)
+        return;
+
     const auto wholeTempo = juce::roundToInt (bpm);
 
     if (wholeTempo == 0)

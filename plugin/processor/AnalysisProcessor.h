@@ -87,7 +87,8 @@ public:
     void prepareEngine();
 
     /** Reads the host's tempo and time signature from the play head and updates the bar length
-        when the whole tempo changed. Called by processBlock. */
+        when the whole tempo changed; a tempo that is not a positive number below 10,000 or a
+        numerator below 1 changes nothing. Called by processBlock. */
     void updateBarLength();
 
     /** The length of one bar at the host's tempo in ms; 0 until a tempo other than 120 was read. */

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,15 @@ TEST_F (AnalysisProcessorTest, BarLengthFollowsTheHostTempo)
         { 60.0, 4, 4000.0 },
         { 0.4, 4, 4000.0 },     // rounds to 0: ignored
         { 90.4, 3, 2000.0 },    // whole beats per minute
+        // What a confused host may send: ignored rather than turned into a bar of no or negative
+        // length.
+        { -120.0, 4, 2000.0 },
+        { 100.0, 0, 2000.0 },
+        { 100.0, -3, 2000.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 4, 2000.0 },
+        { std::numeric_limits<double>::infinity(), 4, 2000.0 },
+        { 1.0e12, 4, 2000.0 },
+        { 30.0, 2, 4000.0 },
     };
 
     for (const auto& step : steps)
