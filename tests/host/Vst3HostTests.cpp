@@ -3,131 +3,34 @@
 // audio through. No JUCE in this executable: the plug-in brings its own.
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
-#include <filesystem>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "pluginterfaces/base/ipluginbase.h"
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
-#include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/vsttypes.h"
+#include "tests/host/Vst3TestHost.h"
 
-using namespace Steinberg;
+using namespace brelt::vst3;
 
 namespace
 {
-constexpr uint32 fourCharCode (const char (&code)[5])
-{
-    return ((uint32) (unsigned char) code[0] << 24) | ((uint32) (unsigned char) code[1] << 16)
-         | ((uint32) (unsigned char) code[2] << 8) | (uint32) (unsigned char) code[3];
-}
-
 constexpr double pi = 3.141592653589793;
-
-const FUID componentClassId (0xABCDEF01, 0x9182FAEB, fourCharCode ("Tavr"), fourCharCode ("Brlt"));
-const FUID controllerClassId (0xABCDEF01, 0x1234ABCD, fourCharCode ("Tavr"), fourCharCode ("Brlt"));
-
-/** The plug-in's shared library, entered and left as a Linux VST3 host does. It stays mapped until
-    the process ends, as in most hosts: the library's own statics are torn down at exit. */
-class Vst3Module
-{
-public:
-    Vst3Module()
-    {
-        handle = ::dlopen (BRELT_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
-
-        if (handle == nullptr)
-        {
-            error = std::string ("dlopen failed: ") + ::dlerror();
-            return;
-        }
-
-        using ModuleEntryFunction = bool (*) (void*);
-        using GetFactoryFunction = IPluginFactory* (*)();
-
-        auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (::dlsym (handle, "ModuleEntry"));
-        moduleExit = reinterpret_cast<ModuleExitFunction> (::dlsym (handle, "ModuleExit"));
-        auto getFactory = reinterpret_cast<GetFactoryFunction> (::dlsym (handle, "GetPluginFactory"));
-
-        if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr)
-        {
-            error = "the library lacks ModuleEntry, ModuleExit or GetPluginFactory";
-            return;
-        }
-
-        entered = moduleEntry (handle);
-        factory = getFactory();
-    }
-
-    ~Vst3Module()
-    {
-        if (factory != nullptr)
-            factory->release();
-
-        if (entered)
-            moduleExit();
-    }
-
-    bool isLoaded() const   { return entered && factory != nullptr; }
-
-    IPluginFactory* factory = nullptr;
-    std::string error;
-
-private:
-    using ModuleExitFunction = bool (*)();
-
-    void* handle = nullptr;
-    ModuleExitFunction moduleExit = nullptr;
-    bool entered = false;
-};
-
-/** Releases an interface pointer when it goes. */
-template <typename Interface>
-struct Releaser
-{
-    explicit Releaser (Interface* p) : pointer (p) {}
-    ~Releaser() { if (pointer != nullptr) pointer->release(); }
-
-    Interface* operator->() const   { return pointer; }
-    Interface* get() const          { return pointer; }
-
-    Interface* pointer;
-};
+constexpr int blockSize = 512;
 
 class Vst3Host : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        // The plug-in's settings go to a fresh folder, never the user's own.
-        char folderTemplate[] = "/tmp/brelt-vst3-host-XXXXXX";
-
-        if (auto* folder = ::mkdtemp (folderTemplate))
-        {
-            configHome = folder;
-            ::setenv ("XDG_CONFIG_HOME", folder, 1);
-        }
-
-        module = new Vst3Module();
+        configHome = std::make_unique<ScopedConfigHome>();
+        module = std::make_unique<Vst3Module> (BRELT_VST3_BINARY);
     }
 
     static void TearDownTestSuite()
     {
-        delete module;
-        module = nullptr;
-
-        if (! configHome.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all (configHome, ignored);
-        }
+        module.reset();
+        configHome.reset();
     }
 
     void SetUp() override
@@ -136,157 +39,49 @@ protected:
     }
 
     /** A new, initialised component of the plug-in, or null. */
-    static Vst::IComponent* createComponent()
+    static ComPtr<Vst::IComponent> createComponent()
     {
         TUID classId;
         componentClassId.toTUID (classId);
 
         void* object = nullptr;
         if (module->factory->createInstance (classId, Vst::IComponent::iid, &object) != kResultOk || object == nullptr)
-            return nullptr;
+            return {};
 
-        auto* component = static_cast<Vst::IComponent*> (object);
+        ComPtr<Vst::IComponent> component (static_cast<Vst::IComponent*> (object));
 
         if (component->initialize (nullptr) != kResultOk)
-        {
-            component->release();
-            return nullptr;
-        }
+            return {};
 
         return component;
     }
 
-    static Vst3Module* module;
-    static std::string configHome;
+    static std::unique_ptr<ScopedConfigHome> configHome;
+    static std::unique_ptr<Vst3Module> module;
 };
 
-Vst3Module* Vst3Host::module = nullptr;
-std::string Vst3Host::configHome;
+std::unique_ptr<ScopedConfigHome> Vst3Host::configHome;
+std::unique_ptr<Vst3Module> Vst3Host::module;
 
-/** One plug-in instance that a host has set up for processing with a given layout. */
-class ProcessingInstance
+void fillImpulse (AudioBlock& block)
 {
-public:
-    ProcessingInstance (Vst::IComponent& componentToUse, Vst::SpeakerArrangement arrangement, int numChannelsToUse)
-        : component (componentToUse), numChannels (numChannelsToUse)
-    {
-        void* object = nullptr;
-        if (component.queryInterface (Vst::IAudioProcessor::iid, &object) != kResultOk || object == nullptr)
-            return;
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        std::fill (block.getInput (channel), block.getInput (channel) + blockSize, 0.0f);
 
-        processor = static_cast<Vst::IAudioProcessor*> (object);
+    block.getInput (0)[10] = 1.0f;
 
-        auto in = arrangement, out = arrangement;
-        if (processor->setBusArrangements (&in, 1, &out, 1) != kResultTrue)
-            return;
-
-        component.activateBus (Vst::kAudio, Vst::kInput, 0, true);
-        component.activateBus (Vst::kAudio, Vst::kOutput, 0, true);
-        component.activateBus (Vst::kEvent, Vst::kInput, 0, true);
-
-        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
-        if (processor->setupProcessing (setup) != kResultTrue)
-            return;
-
-        active = component.setActive (true) == kResultOk;
-        processing = active && processor->setProcessing (true) == kResultTrue;
-    }
-
-    ~ProcessingInstance()
-    {
-        if (processing)
-            processor->setProcessing (false);
-
-        if (active)
-            component.setActive (false);
-
-        if (processor != nullptr)
-            processor->release();
-    }
-
-    bool isReady() const    { return processing; }
-
-    /** Runs one block through the plug-in: input channels in, output channels out. */
-    bool process (const std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output)
-    {
-        const auto numSamples = (int32) input[0].size();
-        output.assign ((size_t) numChannels, std::vector<float> ((size_t) numSamples, 12345.0f));
-
-        std::vector<float*> inputPointers, outputPointers;
-        auto inputCopy = input;
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            inputPointers.push_back (inputCopy[(size_t) channel].data());
-            outputPointers.push_back (output[(size_t) channel].data());
-        }
-
-        Vst::AudioBusBuffers inputBus {};
-        inputBus.numChannels = numChannels;
-        inputBus.channelBuffers32 = inputPointers.data();
-
-        Vst::AudioBusBuffers outputBus {};
-        outputBus.numChannels = numChannels;
-        outputBus.channelBuffers32 = outputPointers.data();
-
-        Vst::ProcessData data;
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = numSamples;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inputBus;
-        data.outputs = &outputBus;
-
-        return processor->process (data) == kResultTrue;
-    }
-
-    static constexpr int32 blockSize = 512;
-
-private:
-    Vst::IComponent& component;
-    Vst::IAudioProcessor* processor = nullptr;
-    int numChannels;
-    bool active = false;
-    bool processing = false;
-};
-
-std::vector<std::vector<float>> makeImpulse (int numChannels)
-{
-    std::vector<std::vector<float>> block ((size_t) numChannels, std::vector<float> (ProcessingInstance::blockSize, 0.0f));
-    block[0][10] = 1.0f;
-
-    if (numChannels > 1)
-        block[1][20] = -0.25f;
-
-    return block;
+    if (block.getNumChannels() > 1)
+        block.getInput (1)[20] = -0.25f;
 }
 
-std::vector<std::vector<float>> makeSine (int numChannels, int blockIndex)
+void fillSine (AudioBlock& block, int blockIndex)
 {
-    std::vector<std::vector<float>> block ((size_t) numChannels, std::vector<float> (ProcessingInstance::blockSize));
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < ProcessingInstance::blockSize; ++i)
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (int i = 0; i < blockSize; ++i)
         {
-            const auto n = blockIndex * ProcessingInstance::blockSize + i;
-            block[(size_t) channel][(size_t) i] = (float) (0.5 * std::sin (2.0 * pi * (440.0 + 110.0 * channel) * n / 48000.0)) + 1.0e-3f;
+            const auto n = blockIndex * blockSize + i;
+            block.getInput (channel)[i] = (float) (0.5 * std::sin (2.0 * pi * (440.0 + 110.0 * channel) * n / 48000.0)) + 1.0e-3f;
         }
-
-    return block;
-}
-
-bool isBitExact (const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b)
-{
-    if (a.size() != b.size())
-        return false;
-
-    for (size_t channel = 0; channel < a.size(); ++channel)
-        if (a[channel].size() != b[channel].size()
-            || std::memcmp (a[channel].data(), b[channel].data(), sizeof (float) * a[channel].size()) != 0)
-            return false;
-
-    return true;
 }
 
 std::string toString (const Vst::TChar* text)
@@ -306,7 +101,7 @@ TEST_F (Vst3Host, FactoryStatesTheVendorAndTheTwoClasses)
 
     void* object = nullptr;
     ASSERT_EQ (module->factory->queryInterface (IPluginFactory2::iid, &object), kResultOk);
-    Releaser<IPluginFactory2> factory2 (static_cast<IPluginFactory2*> (object));
+    ComPtr<IPluginFactory2> factory2 (static_cast<IPluginFactory2*> (object));
 
     ASSERT_EQ (factory2->countClasses(), 2);
 
@@ -334,7 +129,7 @@ TEST_F (Vst3Host, FactoryStatesTheVendorAndTheTwoClasses)
 
 TEST_F (Vst3Host, ComponentTakesMidiInAndSendsNoMidi)
 {
-    Releaser<Vst::IComponent> component (createComponent());
+    auto component = createComponent();
     ASSERT_NE (component.get(), nullptr);
 
     EXPECT_EQ (component->getBusCount (Vst::kEvent, Vst::kInput), 1);
@@ -375,12 +170,11 @@ TEST_F (Vst3Host, AcceptsMonoAndStereoAndRefusesStereoToMono)
 
     for (const auto& c : cases)
     {
-        Releaser<Vst::IComponent> component (createComponent());
+        auto component = createComponent();
         ASSERT_NE (component.get(), nullptr);
 
-        void* object = nullptr;
-        ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor::iid, &object), kResultOk);
-        Releaser<Vst::IAudioProcessor> processor (static_cast<Vst::IAudioProcessor*> (object));
+        auto processor = component.query<Vst::IAudioProcessor>();
+        ASSERT_NE (processor.get(), nullptr);
 
         auto in = c.input, out = c.output;
         EXPECT_EQ (processor->setBusArrangements (&in, 1, &out, 1), c.expected) << c.name;
@@ -401,29 +195,25 @@ TEST_F (Vst3Host, PassesAnImpulseAndASineThroughBitExact)
     for (const auto& layout : layouts)
     {
         SCOPED_TRACE (layout.name);
-        Releaser<Vst::IComponent> component (createComponent());
-        ASSERT_NE (component.get(), nullptr);
+        PluginInstance instance (*module);
+        ASSERT_TRUE (instance.isValid()) << instance.getError();
+        ASSERT_TRUE (instance.setLayout (layout.arrangement));
+        ASSERT_TRUE (instance.start (48000.0, blockSize));
 
+        // From the first block on, activated from this thread while the plug-in's own message
+        // thread does whatever it does.
+        AudioBlock block (layout.numChannels, blockSize);
+        fillImpulse (block);
+        block.poisonOutput();
+        ASSERT_TRUE (instance.process (block, blockSize));
+        EXPECT_TRUE (block.outputEqualsInput (blockSize));
+
+        for (int index = 0; index < 20; ++index)
         {
-            ProcessingInstance instance (*component.get(), layout.arrangement, layout.numChannels);
-            ASSERT_TRUE (instance.isReady());
-
-            // From the first block on, activated from this thread while the plug-in's own message
-            // thread does whatever it does.
-            const auto impulse = makeImpulse (layout.numChannels);
-            std::vector<std::vector<float>> output;
-            ASSERT_TRUE (instance.process (impulse, output));
-            EXPECT_TRUE (isBitExact (output, impulse));
-
-            for (int block = 0; block < 20; ++block)
-            {
-                const auto sine = makeSine (layout.numChannels, block);
-                std::vector<std::vector<float>> output;
-                ASSERT_TRUE (instance.process (sine, output));
-                EXPECT_TRUE (isBitExact (output, sine)) << "sine block " << block;
-            }
+            fillSine (block, index);
+            block.poisonOutput();
+            ASSERT_TRUE (instance.process (block, blockSize));
+            EXPECT_TRUE (block.outputEqualsInput (blockSize)) << "sine block " << index;
         }
-
-        component->terminate();
     }
 }

@@ -1,103 +1,23 @@
 // The audio thread's promise: once running, processBlock allocates nothing and never waits for a
-// lock that another thread holds. This executable replaces the C allocator and pthread_mutex_lock
-// with counting versions, so it is built only without sanitizers (they replace them too).
+// lock that another thread holds, counted by the allocator and mutex of AudioThreadChecks.
 
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <pthread.h>
+#include <cmath>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
+#include "tests/processor/AudioThreadChecks.h"
 
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-// Set only on the thread under test, so other threads' allocations do not count.
-thread_local bool countingThisThread = false;
-std::atomic<long> allocationCount { 0 };
-std::atomic<long> contendedLockCount { 0 };
-
-void noteAllocation() noexcept
-{
-    if (countingThisThread)
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-}
-
-using MutexLockFunction = int (*) (pthread_mutex_t*);
-
-MutexLockFunction getRealMutexLock() noexcept
-{
-    static MutexLockFunction real = reinterpret_cast<MutexLockFunction> (::dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    return real;
-}
-
-/** Counts on the calling thread between construction and destruction. */
-struct ScopedCounting
-{
-    ScopedCounting()    { countingThisThread = true; }
-    ~ScopedCounting()   { countingThisThread = false; }
-};
-} // namespace
-
-extern "C"
-{
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    // A lock that is free costs nothing worth noting; one that another thread holds means the
-    // audio thread would wait.
-    if (countingThisThread && pthread_mutex_trylock (mutex) != 0)
-        contendedLockCount.fetch_add (1, std::memory_order_relaxed);
-    else if (countingThisThread)
-        return 0;
-
-    return getRealMutexLock() (mutex);
-}
-}
+using brelt::test::getAllocationCount;
+using brelt::test::getContendedLockCount;
+using brelt::test::resetAudioThreadCounts;
+using ScopedCounting = brelt::test::ScopedAudioThreadChecks;
 
 namespace
 {
@@ -160,7 +80,7 @@ TEST_F (RealtimeSafety, BlocksWithMidiAndAuditionsAllocateNothing)
 {
     // 400 blocks of 256 samples stay within the four seconds between two engine queries, which
     // build their result texts by design.
-    allocationCount = 0;
+    resetAudioThreadCounts();
 
     for (int block = 20; block < 420; ++block)
     {
@@ -171,7 +91,7 @@ TEST_F (RealtimeSafety, BlocksWithMidiAndAuditionsAllocateNothing)
         runBlock (block);
     }
 
-    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (getAllocationCount(), 0);
 }
 
 TEST_F (RealtimeSafety, BlocksOfEverySizeUpToTwiceThePreparedOneAllocateNothing)
@@ -180,7 +100,7 @@ TEST_F (RealtimeSafety, BlocksOfEverySizeUpToTwiceThePreparedOneAllocateNothing)
     // than prepared included.
     std::minstd_rand random (3);
     juce::AudioBuffer<float> varying (2, 2 * blockSize);
-    allocationCount = 0;
+    resetAudioThreadCounts();
 
     for (int block = 20; block < 420; ++block)
     {
@@ -200,12 +120,12 @@ TEST_F (RealtimeSafety, BlocksOfEverySizeUpToTwiceThePreparedOneAllocateNothing)
         processor.processBlock (varying, midi);
     }
 
-    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (getAllocationCount(), 0);
 }
 
 TEST_F (RealtimeSafety, BypassedBlocksAndResetsAllocateNothing)
 {
-    allocationCount = 0;
+    resetAudioThreadCounts();
 
     for (int block = 20; block < 220; ++block)
     {
@@ -228,13 +148,13 @@ TEST_F (RealtimeSafety, BypassedBlocksAndResetsAllocateNothing)
         }
     }
 
-    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (getAllocationCount(), 0);
 }
 
 TEST_F (RealtimeSafety, StealingVoicesAllocatesNothing)
 {
     // Chords of three over held chords: every block wants more voices than the synth has.
-    allocationCount = 0;
+    resetAudioThreadCounts();
 
     for (int block = 20; block < 60; ++block)
     {
@@ -246,12 +166,12 @@ TEST_F (RealtimeSafety, StealingVoicesAllocatesNothing)
         processor.processBlock (buffer, midi);
     }
 
-    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (getAllocationCount(), 0);
 }
 
 TEST_F (RealtimeSafety, TheMessageThreadsChangesNeverMakeTheAudioThreadWait)
 {
-    contendedLockCount = 0;
+    resetAudioThreadCounts();
     std::atomic<bool> done { false };
 
     std::thread audio ([&] {
@@ -287,6 +207,6 @@ TEST_F (RealtimeSafety, TheMessageThreadsChangesNeverMakeTheAudioThreadWait)
 
     audio.join();
 
-    EXPECT_EQ (contendedLockCount.load(), 0);
+    EXPECT_EQ (getContendedLockCount(), 0);
     EXPECT_GT (step, 0);
 }
