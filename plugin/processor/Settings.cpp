@@ -25,7 +25,7 @@ public:
         options.filenameSuffix = ".settings";
         options.folderName = Settings::getFolder().getFullPathName();
         options.commonToAllUsers = false;
-        options.millisecondsBeforeSaving = 3000;
+        options.millisecondsBeforeSaving = saveDelayMilliseconds;
         options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
 
         properties.setStorageParameters (options);

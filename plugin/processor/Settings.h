@@ -32,6 +32,9 @@ public:
         ~Listener() = default;
     };
 
+    /** How long after the last change the file is written. */
+    static constexpr int saveDelayMilliseconds = 3000;
+
     Settings();
     ~Settings();
 
