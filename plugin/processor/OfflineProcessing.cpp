@@ -1,5 +1,7 @@
 #include "plugin/processor/OfflineProcessing.h"
 
+#include <algorithm>
+
 #include "plugin/processor/AnalysisProcessor.h"
 
 OfflineProcessing::OfflineProcessing (const juce::File& fileToAnalyse,
@@ -35,24 +37,37 @@ void OfflineProcessing::stopAndWait()
 
 OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
 {
-    for (int i = 0; i < formatManager.getNumKnownFormats(); ++i)
+    const auto claimsExtension = [this] (juce::AudioFormat& format) { return format.canHandleFile (file); };
+    const auto formats = formatManager.begin();
+    const auto numFormats = formatManager.getNumKnownFormats();
+
+    // A file whose extension no format claims is not audio to us.
+    if (std::none_of (formats, formats + numFormats, [&] (juce::AudioFormat* f) { return claimsExtension (*f); }))
+        return {};
+
+    // The formats that claim the extension first; then, for a file whose extension names the
+    // wrong format (a FLAC file saved as ".wav"), the others, which read it by what it holds.
+    for (const auto byExtension : { true, false })
     {
-        auto* format = formatManager.getKnownFormat (i);
-
-        if (! format->canHandleFile (file))
-            continue;
-
-        auto stream = std::make_unique<juce::FileInputStream> (file);
-
-        if (stream->failedToOpen())
-            continue;
-
-        // The format deletes the stream when it fails; on success the reader owns it.
-        if (auto* reader = format->createReaderFor (stream.release(), true))
+        for (int i = 0; i < numFormats; ++i)
         {
-            const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
-                                     || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
-            return { std::unique_ptr<juce::AudioFormatReader> (reader), isUncompressed };
+            auto* format = formatManager.getKnownFormat (i);
+
+            if (claimsExtension (*format) != byExtension)
+                continue;
+
+            auto stream = std::make_unique<juce::FileInputStream> (file);
+
+            if (stream->failedToOpen())
+                return {};
+
+            // The format deletes the stream when it fails; on success the reader owns it.
+            if (auto* reader = format->createReaderFor (stream.release(), true))
+            {
+                const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
+                                         || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
+                return { std::unique_ptr<juce::AudioFormatReader> (reader), isUncompressed };
+            }
         }
     }
 

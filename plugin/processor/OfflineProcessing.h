@@ -10,10 +10,12 @@
     The thread that analyses one audio file for the file controller.
 
     It decodes the file through the first registered format that can read it, in blocks of 1024
-    samples, and runs every block through a private AnalysisProcessor in non-real-time mode. After
-    each block it writes the progress, 1 - remaining samples / file length: the last block reaches
-    past the end of the file, so a finished analysis ends a little above 1 (1.024 for 10,000
-    samples). A file with no samples reads nothing and ends at exactly 1. The length is the one
+    samples, and runs every block through a private AnalysisProcessor in non-real-time mode. The
+    formats that claim the file's extension are tried first, then the others, so that a file whose
+    extension names the wrong format is read by what it holds; a file whose extension no format
+    claims is not read at all. After each block it writes the progress, 1 - remaining samples /
+    file length: the last block reaches past the end of the file, so a finished analysis ends a
+    little above 1 (1.024 for 10,000 samples). A file with no samples reads nothing and ends at exactly 1. The length is the one
     the file states, except that a WAV or AIFF file is taken to end where its bytes do, so a file
     cut short is analysed as the shorter file it is. Of a file with more than two channels the
     first two are analysed.

@@ -250,6 +250,32 @@ TEST_F (OfflineProcessingTest, EngineIsMadeForTheFileRateAndAtMostTwoChannels)
     }
 }
 
+TEST_F (OfflineProcessingTest, AFileWhoseExtensionNamesAnotherFormatIsReadByWhatItHolds)
+{
+    const struct
+    {
+        const char* writtenAs;
+        const char* namedAs;
+    } cases[] { { ".flac", ".wav" }, { ".wav", ".flac" }, { ".ogg", ".aif" }, { ".aif", ".ogg" }, { ".wav", ".aiff" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.writtenAs) + " named " + c.namedAs);
+        EngineLog::get().clear();
+
+        const auto written = writeSine (juce::String ("content") + c.writtenAs, 22050.0, 1, 16, 3000);
+        const auto misnamed = folder.getChildFile (juce::String ("misnamed") + c.namedAs);
+        ASSERT_TRUE (written.moveFileTo (misnamed));
+
+        analyse (misnamed);
+
+        EXPECT_EQ (EngineLog::get().creates.load(), 1);
+        EXPECT_EQ (EngineLog::get().framesProcessed.load(), 3 * OfflineProcessing::blockSize);
+        EXPECT_EQ (info.sampleRate.load(), 22050.0f);
+        EXPECT_EQ (info.numChannels.load(), 1);
+    }
+}
+
 TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
 {
     const auto wav = writeSine ("good.wav", 44100.0, 2, 16, 44100);
