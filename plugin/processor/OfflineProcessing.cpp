@@ -1,8 +1,103 @@
 #include "plugin/processor/OfflineProcessing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "plugin/processor/AnalysisProcessor.h"
+
+namespace
+{
+/** The sample widths JUCE's WAV and AIFF readers decode; they leave the samples of other widths
+    unread. */
+bool isDecodedWidth (unsigned int bitsPerSample)
+{
+    return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+}
+
+/** Whether a FLAC file's stream information agrees with its first frame on the channel count and,
+    where the frame states one, the sample width. JUCE's FLAC reader believes the stream
+    information, and when a damaged one claims more channels than the frames hold it reads past
+    the decoder's buffers. The frames' own headers carry a checksum, so the first one tells what
+    the others hold. True when there is nothing to compare. */
+bool flacStreamInfoAgreesWithFirstFrame (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    juce::uint8 bytes[34] = {};
+
+    if (in.failedToOpen() || in.read (bytes, 10) != 10)
+        return true;
+
+    // An ID3 tag may come first: ten bytes of header and a size of four 7-bit bytes.
+    if (std::memcmp (bytes, "ID3", 3) == 0)
+    {
+        const auto tagSize = ((bytes[6] & 0x7f) << 21) | ((bytes[7] & 0x7f) << 14) | ((bytes[8] & 0x7f) << 7) | (bytes[9] & 0x7f);
+        in.setPosition (10 + tagSize + ((bytes[5] & 0x10) != 0 ? 10 : 0));
+    }
+    else
+    {
+        in.setPosition (0);
+    }
+
+    if (in.read (bytes, 4) != 4 || std::memcmp (bytes, "fLaC", 4) != 0)
+        return true;
+
+    int streamChannels = 0, streamBits = 0;
+
+    for (bool last = false; ! last;)
+    {
+        if (in.read (bytes, 4) != 4)
+            return true;
+
+        last = (bytes[0] & 0x80) != 0;
+        const auto type = bytes[0] & 0x7f;
+        const auto length = (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+
+        if (type == 0 && length >= 34)
+        {
+            if (in.read (bytes, 34) != 34)
+                return true;
+
+            streamChannels = ((bytes[12] >> 1) & 7) + 1;
+            streamBits = (((bytes[12] & 1) << 4) | (bytes[13] >> 4)) + 1;
+            in.skipNextBytes (length - 34);
+        }
+        else
+        {
+            in.skipNextBytes (length);
+        }
+    }
+
+    if (streamChannels == 0)
+        return true;
+
+    // The first frame header: a sync code (14 bits set, then a 0 and the blocking bit), a byte of
+    // block size and rate, then the channel assignment and the sample-width code.
+    constexpr int frameWidths[] { 0, 8, 12, 0, 16, 20, 24, 32 };   // 0: the stream's
+    juce::uint8 previous = 0;
+
+    for (int searched = 0; searched < 1 << 20 && ! in.isExhausted(); ++searched)
+    {
+        const auto byte = (juce::uint8) in.readByte();
+
+        if (previous == 0xff && (byte & 0xfe) == 0xf8 && in.read (bytes, 2) == 2)
+        {
+            const auto assignment = bytes[1] >> 4;
+
+            // Reserved assignments are no frame header.
+            if (assignment <= 10)
+            {
+                const auto channels = assignment < 8 ? assignment + 1 : 2;
+                const auto width = frameWidths[(bytes[1] >> 1) & 7];
+                return channels == streamChannels && (width == 0 || width == streamBits);
+            }
+        }
+
+        previous = byte;
+    }
+
+    return true;
+}
+} // namespace
 
 OfflineProcessing::OfflineProcessing (const juce::File& fileToAnalyse,
                                       AnalysedFileInfo& fileInfoToWrite,
@@ -56,6 +151,9 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
             if (claimsExtension (*format) != byExtension)
                 continue;
 
+            if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr && ! flacStreamInfoAgreesWithFirstFrame (file))
+                continue;
+
             auto stream = std::make_unique<juce::FileInputStream> (file);
 
             if (stream->failedToOpen())
@@ -98,7 +196,11 @@ void OfflineProcessing::run()
     const auto opened = openFile();
     auto* reader = opened.reader.get();
 
-    if (reader == nullptr || reader->numChannels < 1 || ! (reader->sampleRate > 0.0))
+    // A damaged header may claim any number of channels (JUCE's WAV reader takes a negative 16-bit
+    // count as four billion, and spins for ever on frames larger than its buffer) and widths the
+    // readers cannot decode.
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maximumChannels
+        || ! (reader->sampleRate > 0.0) || (opened.isUncompressed && ! isDecodedWidth (reader->bitsPerSample)))
         return;
 
     fileInfo.sampleRate = (float) reader->sampleRate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -327,6 +328,56 @@ TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
         EXPECT_EQ (info.sampleRate.load(), 1234.0f);
         EXPECT_EQ (info.numChannels.load(), 3);
         EXPECT_EQ (info.bitsPerSample.load(), 5);
+    }
+}
+
+TEST_F (OfflineProcessingTest, HeadersTheReadersWouldMisreadAreRefused)
+{
+    // JUCE's readers believe these headers: the FLAC reader takes its channel count from the
+    // stream information and reads past the decoder's buffers when the frames hold fewer; the WAV
+    // and AIFF readers decode only 8, 16, 24 and 32 bits and leave other widths unread.
+    struct Case
+    {
+        const char* name;
+        const char* tag;        // the header field is found relative to this
+        int offset, numBytes;
+        std::uint64_t value;
+        bool bigEndian;
+    };
+
+    const Case cases[] {
+        { "eight channels.flac", "fLaC", 20, 1, 0x0e | 0x00, true },   // channels - 1 = 7, bits unchanged below
+        { "twelve bits.wav", "fmt ", 22, 2, 12, false },
+        { "twelve bits.aif", "COMM", 14, 2, 12, true },
+        { "sixty-five channels.wav", "fmt ", 10, 2, 65, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EngineLog::get().clear();
+
+        const auto file = writeSine ("damaged" + juce::String (c.name).fromLastOccurrenceOf (".", true, false), 16000.0, 2, 16, 8000);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+
+        auto* data = static_cast<unsigned char*> (bytes.getData());
+        const auto* found = std::search (data, data + bytes.getSize(), c.tag, c.tag + 4);
+        ASSERT_NE (found, data + bytes.getSize());
+        auto* field = data + (found - data) + c.offset;
+
+        if (juce::String (c.name).endsWith (".flac"))
+            field[0] = (unsigned char) ((field[0] & 0xf1) | c.value);   // keep the rate's and the width's bits
+        else
+            for (int i = 0; i < c.numBytes; ++i)
+                field[i] = (unsigned char) (c.value >> (8 * (c.bigEndian ? c.numBytes - 1 - i : i)));
+
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        info.sampleRate = 1234.0f;
+        EXPECT_EQ (analyse (file), AnalysisResult());
+        EXPECT_EQ (EngineLog::get().creates.load(), 0);
+        EXPECT_EQ (info.sampleRate.load(), 1234.0f);
     }
 }
 
