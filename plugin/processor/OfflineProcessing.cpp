@@ -177,15 +177,20 @@ juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) con
     const auto& reader = *opened.reader;
     auto length = reader.lengthInSamples;
 
-    // A WAV or AIFF header states its own length, and a file cut short (or written by a streaming
-    // tool that never filled in the size) claims more than it holds: the reader would then serve
-    // silence, possibly for hours of audio, and the engine would analyse it.
+    // A header states its own length, and a file cut short, damaged, or written by a streaming tool
+    // that never filled in the size claims more than it holds: the reader would then serve
+    // silence, possibly for hours of audio, and the engine would analyse it. A WAV or AIFF file
+    // ends where its bytes do; a compressed one cannot hold more frames than its bytes allow.
     if (opened.isUncompressed)
     {
         const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
 
         if (bytesPerFrame > 0)
             length = juce::jmin (length, file.getSize() / bytesPerFrame);
+    }
+    else
+    {
+        length = juce::jmin (length, file.getSize() * maximumFramesPerByte);
     }
 
     return length;

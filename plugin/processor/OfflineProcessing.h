@@ -17,10 +17,10 @@
     file length: the last block reaches past the end of the file, so a finished analysis ends a
     little above 1 (1.024 for 10,000 samples). A file with no samples reads nothing and ends at
     exactly 1. The length is the one the file states, except that a WAV or AIFF file is taken to
-    end where its bytes do, so a file cut short is analysed as the shorter file it is. Of a file
-    with more than two channels the first two are analysed; a file that claims more than
-    maximumChannels, or a WAV or AIFF file of a sample width JUCE's readers do not decode, is not
-    read.
+    end where its bytes do, so a file cut short is analysed as the shorter file it is, and a
+    compressed file to hold at most maximumFramesPerByte frames per byte. Of a file with more than
+    two channels the first two are analysed; a file that claims more than maximumChannels, or a
+    WAV or AIFF file of a sample width JUCE's readers do not decode, is not read.
 
     What the thread writes into the controller's AnalysedFileInfo: sampleRate, numChannels and
     bitsPerSample once the file is open (never for a file that no format can read) and progress;
@@ -38,6 +38,11 @@ public:
 
     /** A file that claims more channels is taken as damaged and not read. */
     static constexpr unsigned int maximumChannels = 64;
+
+    /** More frames than this per byte of a compressed file are taken as its header's exaggeration:
+        no codec packs audio that tightly, save long digital silence, which adds nothing to the
+        analysis. */
+    static constexpr juce::int64 maximumFramesPerByte = 64;
 
     /** How long the destructor waits before it says so in the log; it then keeps waiting rather
         than kill a thread that may hold the engine or the heap. */

@@ -206,6 +206,27 @@ TEST_F (OfflineProcessingTest, WavThatClaimsMoreThanItHoldsEndsWhereItsBytesEnd)
     EXPECT_LT (info.progress.load(), 1.03f);
 }
 
+TEST_F (OfflineProcessingTest, CompressedFileThatClaimsHoursIsAnalysedNoFurtherThanItsBytesReach)
+{
+    // A damaged FLAC header claims 2^36 - 1 samples: days of audio at 16 kHz, of which the reader
+    // would serve all but the first half second as silence.
+    const auto file = writeSine ("claims days.flac", 16000.0, 1, 16, 8000);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+
+    auto* data = static_cast<unsigned char*> (bytes.getData());
+    data[21] |= 0x0f;   // the total sample count: the low 4 bits of byte 21 and bytes 22 to 25
+    std::fill (data + 22, data + 26, (unsigned char) 0xff);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    analyse (file);
+
+    const auto reachable = (juce::int64) bytes.getSize() * OfflineProcessing::maximumFramesPerByte;
+    EXPECT_GE (EngineLog::get().framesProcessed.load(), 8000);
+    EXPECT_LE (EngineLog::get().framesProcessed.load(), reachable + OfflineProcessing::blockSize);
+    EXPECT_GT (info.progress.load(), 1.0f);
+}
+
 TEST_F (OfflineProcessingTest, QueriesEveryFourSecondsAndKeepsTheLastQuery)
 {
     // 10 s: queries after just over 4 and just over 8 seconds, each template 1 then template 0;
