@@ -76,6 +76,20 @@ int countPixelsNear (const juce::Image& image, juce::Colour colour, int toleranc
     return count;
 }
 
+::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
+{
+    const auto actual = image.getPixelAt (x, y);
+    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
+
+    if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)
+                                         << ", expected " << expected.toDisplayString (true)
+                                         << " (tolerance " << tolerance << ")";
+}
+
 std::unique_ptr<juce::Drawable> parseSvg (const char* text)
 {
     const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text));

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
@@ -45,6 +46,10 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove
 
 /** The number of pixels within a per-channel tolerance of a colour (alpha ignored). */
 int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance);
+
+/** Whether the pixel at (x, y) is within a per-channel tolerance of a colour, alpha included; a
+    failure names both colours in hex. */
+::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 0);
 
 /** Parses an SVG text; fails the test (and returns null) when it does not parse. */
 std::unique_ptr<juce::Drawable> parseSvg (const char* text);
