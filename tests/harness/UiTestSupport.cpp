@@ -24,6 +24,14 @@ juce::Image snapshot (juce::Component& component)
                     .convertedToFormat (juce::Image::ARGB);
 }
 
+juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
+
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove)
 {
     juce::Rectangle<int> bounds;

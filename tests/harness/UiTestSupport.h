@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
@@ -34,6 +36,9 @@ private:
 
 /** Renders a component (with its effect and children) at scale 1 into an ARGB image. */
 juce::Image snapshot (juce::Component& component);
+
+/** Runs a drawing function on a transparent ARGB image of the given size and returns the image. */
+juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw);
 
 /** The smallest rectangle holding every pixel whose alpha is above the threshold; empty if none. */
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove = 0);
