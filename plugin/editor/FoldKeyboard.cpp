@@ -193,4 +193,7 @@ void FoldKeyboard::drawKey (juce::Graphics& g, const Key& key) const
     g.drawText (respelled.getAlphabeticPitchClass().getName(),
                 juce::Rectangle<float> (x - 5.0f, y + 30.0f, w, std::max (0.0f, h - 30.0f)),
                 juce::Justification::centred, false);
+    drawAccidental (g, getSpelling() == preferFlats ? -1 : 1,
+                    { x + 15.0f, y + 41.5f, std::max (0.0f, w - 20.0f), std::max (0.0f, h - 52.5f) },
+                    textColour);
 }

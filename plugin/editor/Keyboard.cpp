@@ -338,4 +338,12 @@ void Keyboard::drawBlackKey (juce::Graphics& g, const Key& key) const
     g.setColour (textColour);
     g.drawText (respelled.getAlphabeticPitchClass().getName(),
                 juce::Rectangle<float> (x - 3.5f, y + 25.0f, w + 2.0f, h), juce::Justification::centred, false);
+
+    const juce::Rectangle<float> glyphArea (x + 9.0f, y + 7.0f + h / 1.8f, std::max (0.0f, w - 13.0f),
+                                            std::max (0.0f, h - 16.0f - h / 1.8f));
+
+    if (getSpelling() == preferFlats)
+        drawAccidental (g, -1, glyphArea.withTrimmedTop (1.5f), textColour);
+    else if (getSpelling() == preferSharps)
+        drawAccidental (g, 1, glyphArea, textColour);
 }

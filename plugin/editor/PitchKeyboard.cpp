@@ -1,5 +1,7 @@
 #include "plugin/editor/PitchKeyboard.h"
 
+#include "ui_toolkit/DrawableFills.h"
+
 using namespace tavrel::MusicTheory;
 
 PitchKeyboard::PitchKeyboard()
@@ -86,4 +88,16 @@ void PitchKeyboard::drawTopShadow (juce::Graphics& g) const
     g.setGradientFill (juce::ColourGradient (black.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
                                              black.withAlpha ((juce::uint8) 0x00), 0.0f, 6.0f, false));
     g.fillRect (0, 0, getWidth(), 6);
+}
+
+void PitchKeyboard::drawAccidental (juce::Graphics& g, int accidental, juce::Rectangle<float> area,
+                                    juce::Colour colour) const
+{
+    auto* glyph = glyphs->getGlyph (accidental);
+
+    if (glyph == nullptr)
+        return;
+
+    tavrel::setDrawableFill (*glyph, colour);
+    glyph->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
 }

@@ -6,6 +6,7 @@
 #include "music_theory/KeyHelpers.h"
 #include "music_theory/Pitch.h"
 #include "plugin/editor/ChordNameTooltip.h"
+#include "plugin/editor/ViewArtwork.h"
 
 /** What a key of an on-screen keyboard shows. */
 enum class KeyState
@@ -82,10 +83,15 @@ protected:
     /** Darkens the top 6 px, where the keys meet the control row above them. */
     void drawTopShadow (juce::Graphics& g) const;
 
+    /** Draws the flat (-1) or sharp (+1) glyph tinted in the colour, centred within the area;
+        any other accidental draws nothing. */
+    void drawAccidental (juce::Graphics& g, int accidental, juce::Rectangle<float> area, juce::Colour colour) const;
+
 private:
     tavrel::MusicTheory::Pitch currentPitch;
     int spelling = tavrel::MusicTheory::preferFlats;
     ChordNameTooltip chordName;
+    juce::SharedResourcePointer<AccidentalGlyphs> glyphs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchKeyboard)
 };

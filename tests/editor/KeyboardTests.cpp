@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,19 @@ void savePicture (juce::Component& component, const juce::String& name)
 
     if (auto stream = file.createOutputStream())
         juce::PNGImageFormat().writeImageToStream (picture, *stream);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
 }
 
 juce::Colour pixel (const juce::Image& image, int x, int y)
@@ -441,6 +455,64 @@ TEST (KeyboardPaint, KeyColoursByState)
     EXPECT_GT (tavrel::test::countPixelsNear (image.getClippedImage ({ 2, 66, 25, 18 }), juce::Colour (0xff3d424d), 40), 5);
 }
 
+TEST (KeyboardPaint, AMarkedBlackKeyShowsItsLetterAndTheAccidentalOfTheSpelling)
+{
+    tavrel::test::ScopedRobotoDefault lookAndFeel;
+    Keyboard keyboard;
+    keyboard.setSize (549, 84);
+    keyboard.setMarkedPitch (pitch ("Eb", 4));
+
+    // Eb4's shape and the box its glyph is drawn in.
+    const auto eb4 = keyboard.getKeyBounds (63);
+    const juce::Rectangle<float> glyphBox (eb4.getX() + 9.0f, eb4.getHeight() / 1.8f + 7.0f, eb4.getWidth() - 13.0f,
+                                           eb4.getHeight() - 16.0f - eb4.getHeight() / 1.8f);
+
+    std::map<int, juce::Image> glyphs;
+
+    for (const int spelling : { (int) preferFlats, (int) preferSharps, 7 })
+    {
+        keyboard.setSpelling (spelling);
+        const auto image = tavrel::test::snapshot (keyboard);
+        glyphs[spelling] = image.getClippedImage (glyphBox.getSmallestIntegerContainer()).createCopy();
+
+        // The marker in its light colour and the letter ("E" or "D") in blue on it.
+        const auto marker = image.getClippedImage (eb4.toNearestInt().withTrimmedTop (40));
+        EXPECT_GT (tavrel::test::countPixelsNear (marker, juce::Colour (0xffccddff), 0), 20) << spelling;
+        EXPECT_GT (tavrel::test::countPixelsNear (marker, juce::Colour (0xff4d89ff), 40), 5) << spelling;
+    }
+
+    keyboard.setSpelling (preferFlats);
+    savePicture (keyboard, "brelt-keyboard-marked-black");
+
+    const auto blueIn = [] (const juce::Image& image)
+    {
+        return tavrel::test::countPixelsNear (image, juce::Colour (0xff4d89ff), 60);
+    };
+
+    EXPECT_GT (blueIn (glyphs[preferFlats]), 3);
+    EXPECT_GT (blueIn (glyphs[preferSharps]), 3);
+    EXPECT_EQ (blueIn (glyphs[7]), 0) << "a spelling other than flats or sharps draws no glyph";
+    EXPECT_FALSE (samePixels (glyphs[preferFlats], glyphs[preferSharps]));
+}
+
+TEST (KeyboardPaint, AMarkedWhiteKeyOtherThanCShowsItsLetter)
+{
+    tavrel::test::ScopedRobotoDefault lookAndFeel;
+    Keyboard keyboard;
+    keyboard.setSize (549, 84);
+
+    const auto d4 = keyboard.getKeyBounds (62).toNearestInt().withTrimmedTop (66);
+    const auto markerPixels = [&keyboard, d4]
+    {
+        return tavrel::test::countPixelsNear (tavrel::test::snapshot (keyboard).getClippedImage (d4),
+                                              juce::Colour (0xff3d424d), 0);
+    };
+
+    EXPECT_EQ (markerPixels(), 0);
+    keyboard.setMarkedPitch (pitch ("D", 4));
+    EXPECT_GT (markerPixels(), 100);
+}
+
 TEST (FoldKeyboardPaint, KeyColoursByState)
 {
     tavrel::test::ScopedRobotoDefault lookAndFeel;
@@ -451,8 +523,6 @@ TEST (FoldKeyboardPaint, KeyColoursByState)
     foldKeyboard.setSoundingPitches ({ pitch ("E", 2), pitch ("C#", 3) });
 
     const auto image = tavrel::test::snapshot (foldKeyboard);
-    savePicture (foldKeyboard, "brelt-fold-keyboard");
-
     const auto s = 545.0f / 7.0f;
     const auto centre = [s] (int i) { return (int) (2.0f + ((float) i + 0.5f) * s); };
 
@@ -472,6 +542,19 @@ TEST (FoldKeyboardPaint, KeyColoursByState)
 
     for (const auto& c : cases)
         EXPECT_EQ (pixel (image, c.x, c.y), juce::Colour (c.expected)) << c.what;
+
+    savePicture (foldKeyboard, "brelt-fold-keyboard");
+
+    // The black keys carry the glyph of the spelling: flats at first, sharps after.
+    const juce::Rectangle<int> glyphBox ((int) (2.0f + 2.0f * s) + 15, 41, (int) s - 20, 64 - 52);
+    const auto glyphFlat = image.getClippedImage (glyphBox).createCopy();
+    foldKeyboard.setSpelling (preferSharps);
+    const auto glyphSharp = tavrel::test::snapshot (foldKeyboard).getClippedImage (glyphBox).createCopy();
+    savePicture (foldKeyboard, "brelt-fold-keyboard-sharps");
+
+    EXPECT_GT (tavrel::test::countPixelsNear (glyphFlat, juce::Colour (0xffccddff), 60), 3);
+    EXPECT_GT (tavrel::test::countPixelsNear (glyphSharp, juce::Colour (0xffccddff), 60), 3);
+    EXPECT_FALSE (samePixels (glyphFlat, glyphSharp));
 
     // The first key carries the marker.
     EXPECT_GT (tavrel::test::countPixelsNear (image.getClippedImage ({ centre (0) - 15, 40, 30, 40 }),
