@@ -67,6 +67,22 @@ namespace
         return std::min (11.0f, (slot.getHeight() + 2.0f) * 0.9f);
     }
 
+    /** The key's fill with a light line down its left edge and a dark one down its right edge,
+        both stopping where the rounded bottom corners begin. */
+    void fillKey (juce::Graphics& g, const Keyboard::Key& key, float cornerSize)
+    {
+        const auto& colours = coloursFor (key);
+        const auto bounds = key.shape.getBounds();
+        const auto lineHeight = bounds.getHeight() - (cornerSize - 2.0f);
+
+        g.setColour (juce::Colour (colours.fill));
+        g.fillPath (key.shape);
+        g.setColour (juce::Colour (colours.leftLine));
+        g.fillRect (juce::Rectangle<float> (bounds.getX(), bounds.getY(), 1.0f, lineHeight));
+        g.setColour (juce::Colour (colours.rightLine));
+        g.fillRect (juce::Rectangle<float> (bounds.getRight() - 1.0f, bounds.getY(), 1.0f, lineHeight));
+    }
+
     bool containsMidiNumber (const std::vector<Pitch>& pitches, int midiNoteNumber)
     {
         return std::any_of (pitches.begin(), pitches.end(), [midiNoteNumber] (const Pitch& p)
@@ -261,17 +277,9 @@ void Keyboard::drawSeparations (juce::Graphics& g) const
 
 void Keyboard::drawWhiteKey (juce::Graphics& g, const Key& key) const
 {
-    const auto& colours = coloursFor (key);
     const auto bounds = key.shape.getBounds();
     const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-    const auto lineHeight = h - (whiteCornerSize - 2.0f);
-
-    g.setColour (juce::Colour (colours.fill));
-    g.fillPath (key.shape);
-    g.setColour (juce::Colour (colours.leftLine));
-    g.fillRect (juce::Rectangle<float> (x, y, 1.0f, lineHeight));
-    g.setColour (juce::Colour (colours.rightLine));
-    g.fillRect (juce::Rectangle<float> (x + w - 1.0f, y, 1.0f, lineHeight));
+    fillKey (g, key, whiteCornerSize);
 
     const auto isC = key.pitch.getPitchClass().getAlphabeticPitchClass() == AlphabeticPitchClass::C;
     const auto isMarked = key.pitch.getMidiNoteNumber() == markedPitch.getMidiNoteNumber();
@@ -310,18 +318,11 @@ void Keyboard::drawWhiteKey (juce::Graphics& g, const Key& key) const
 
 void Keyboard::drawBlackKey (juce::Graphics& g, const Key& key) const
 {
-    const auto& colours = coloursFor (key);
     const auto bounds = key.shape.getBounds();
     const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-    const auto lineHeight = h - (blackCornerSize - 2.0f);
 
     juce::DropShadow (juce::Colour (0x80000000), 4, { 0, 2 }).drawForPath (g, key.shape);
-    g.setColour (juce::Colour (colours.fill));
-    g.fillPath (key.shape);
-    g.setColour (juce::Colour (colours.leftLine));
-    g.fillRect (juce::Rectangle<float> (x, y, 1.0f, lineHeight));
-    g.setColour (juce::Colour (colours.rightLine));
-    g.fillRect (juce::Rectangle<float> (x + w - 1.0f, y, 1.0f, lineHeight));
+    fillKey (g, key, blackCornerSize);
 
     if (key.pitch.getMidiNoteNumber() != markedPitch.getMidiNoteNumber())
         return;

@@ -69,36 +69,32 @@ void releaseKey (KeyboardType& keyboard)
     keyboard.mouseUp (makeMouseEvent (keyboard, { 1.0f, 1.0f }, {}, false));
 }
 
-std::vector<int> soundingMidiNumbers (const Keyboard& keyboard)
+/** The keys of a keyboard (only the sounding ones, or all), each as the projection gives it. */
+template <typename KeyboardType, typename Projection>
+auto collectKeys (const KeyboardType& keyboard, bool soundingOnly, Projection project)
 {
-    std::vector<int> result;
+    std::vector<decltype (project (keyboard.getKeys().front()))> result;
 
     for (const auto& key : keyboard.getKeys())
-        if (key.state == KeyState::sounding)
-            result.push_back (key.pitch.getMidiNoteNumber());
+        if (! soundingOnly || key.state == KeyState::sounding)
+            result.push_back (project (key));
 
     return result;
+}
+
+std::vector<int> soundingMidiNumbers (const Keyboard& keyboard)
+{
+    return collectKeys (keyboard, true, [] (const Keyboard::Key& key) { return key.pitch.getMidiNoteNumber(); });
 }
 
 std::vector<std::string> soundingNames (const FoldKeyboard& keyboard)
 {
-    std::vector<std::string> result;
-
-    for (const auto& key : keyboard.getKeys())
-        if (key.state == KeyState::sounding)
-            result.push_back (key.pitch.getName());
-
-    return result;
+    return collectKeys (keyboard, true, [] (const FoldKeyboard::Key& key) { return key.pitch.getName(); });
 }
 
 std::vector<std::string> foldKeyNames (const FoldKeyboard& keyboard)
 {
-    std::vector<std::string> result;
-
-    for (const auto& key : keyboard.getKeys())
-        result.push_back (key.pitch.getName());
-
-    return result;
+    return collectKeys (keyboard, false, [] (const FoldKeyboard::Key& key) { return key.pitch.getName(); });
 }
 
 void processMidi (PluginProcessor& processor, const juce::MidiMessage& message)
