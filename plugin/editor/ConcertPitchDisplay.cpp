@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "plugin/editor/TooltipTexts.h"
+
 namespace
 {
 constexpr juce::uint32 backgroundColour = 0xff333740;
@@ -48,6 +50,7 @@ ConcertPitchDisplay::ConcertPitchDisplay (PluginProcessor& processorToListenTo)
     captionLabel.setJustificationType (juce::Justification::centred);
 
     addAndMakeVisible (valueLabel);
+    valueLabel.setTooltip (TooltipTexts::detectedTuning);
     valueLabel.setJustificationType (juce::Justification::centred);
     showAnalysing();
 
