@@ -46,6 +46,14 @@ juce::Image snapshot (juce::Component& component)
                     .convertedToFormat (juce::Image::ARGB);
 }
 
+juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
+
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove)
 {
     juce::Rectangle<int> bounds;
@@ -88,6 +96,20 @@ int countPixelsNear (const juce::Image& image, juce::Colour colour, int toleranc
     }
 
     return count;
+}
+
+::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
+{
+    const auto actual = image.getPixelAt (x, y);
+    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
+
+    if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)
+                                         << ", expected " << expected.toDisplayString (true)
+                                         << " (tolerance " << tolerance << ")";
 }
 
 std::unique_ptr<juce::Drawable> parseSvg (const char* text)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
@@ -35,11 +38,18 @@ private:
 /** Renders a component (with its effect and children) at scale 1 into an ARGB image. */
 juce::Image snapshot (juce::Component& component);
 
+/** Runs a drawing function on a transparent ARGB image of the given size and returns the image. */
+juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw);
+
 /** The smallest rectangle holding every pixel whose alpha is above the threshold; empty if none. */
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove = 0);
 
 /** The number of pixels within a per-channel tolerance of a colour (alpha ignored). */
 int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance);
+
+/** Whether the pixel at (x, y) is within a per-channel tolerance of a colour, alpha included; a
+    failure names both colours in hex. */
+::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 0);
 
 /** Parses an SVG text; fails the test (and returns null) when it does not parse. */
 std::unique_ptr<juce::Drawable> parseSvg (const char* text);
