@@ -97,10 +97,13 @@ TEST (PlugParameterChangeAndNotifyThread, WatchesSourcesChangedOnOtherThreadsWhi
 
     EXPECT_EQ (watcher.getNumParameters(), 1);
 
-    // The watcher last saw 0, 0.5 or 0.75; 0.25 is new to it.
+    // Once the notices of the churn are delivered: the watcher last saw 0, 0.5 or 0.75, and 0.25 is
+    // new to it.
+    brelt::test::pumpMessages (100);
     const auto before = listener.calls;
     source.value = 0.25f;
-    EXPECT_TRUE (notifiedTimes (listener, before + 1)) << "a source changed on another thread is seen";
+    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return listener.calls > before; }, patience))
+        << "a source changed on another thread is seen";
 
     watchedModel->removeListener (&listener);
 }
