@@ -145,7 +145,8 @@ TEST (HyperlinkComponent, HoverColoursAndAddedRows)
     EXPECT_EQ (added.getTitleLabel().findColour (juce::Label::textColourId), linkColour) << "a new row starts unlit";
     EXPECT_EQ (added.getTitle(), "Site");
     EXPECT_EQ (added.getKind(), "Web");
-    EXPECT_EQ (added.getUrl(), row.getUrl());
+    // Compared as texts: JUCE's URL comparison hands memcmp null for an empty post body.
+    EXPECT_EQ (added.getUrl().toString (true), row.getUrl().toString (true));
     EXPECT_NE (added.getIcon(), row.getIcon());
 
     row.mouseExit (event);
