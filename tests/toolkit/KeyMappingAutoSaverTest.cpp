@@ -46,21 +46,7 @@ struct KeyMappingFixture : ::testing::Test
 {
     KeyMappingFixture()
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "KeyMappingTest";
-        options.folderName = "tavrel-tests";
-        options.filenameSuffix = "settings";
-        properties.setStorageParameters (options);
-
         manager.registerAllCommandsForTarget (&commands);
-    }
-
-    ~KeyMappingFixture() override
-    {
-        // Closing writes pending changes, so the file goes afterwards.
-        const auto file = properties.getUserSettings()->getFile();
-        properties.closeFiles();
-        file.deleteFile();
     }
 
     /** The mappings stored under "KeyMapping": command ID and key description per element. */
@@ -79,7 +65,8 @@ struct KeyMappingFixture : ::testing::Test
     Commands commands;
     juce::ApplicationCommandManager manager;
     juce::KeyPressMappingSet& mappings = *manager.getKeyMappings();
-    juce::ApplicationProperties properties;
+    brelt::test::TemporaryApplicationProperties temporaryProperties { "KeyMappingTest" };
+    juce::ApplicationProperties& properties = temporaryProperties.get();
 };
 
 TEST_F (KeyMappingFixture, StoresOnlyTheDifferencesFromTheDefaults)

@@ -3,35 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/TestHelpers.h"
 #include "ui_toolkit/state/InternalStateModul.h"
 
 namespace
 {
 using tavrel::InternalStateMasterModul;
 using tavrel::InternalStateModul;
-
-/** Application properties in the test's temporary home, opened afresh by each instance. */
-struct TestProperties
-{
-    TestProperties()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "StateModulTest";
-        options.folderName = "tavrel-tests";
-        options.filenameSuffix = "settings";
-        properties.setStorageParameters (options);
-    }
-
-    ~TestProperties()
-    {
-        // Closing writes pending changes, so the file goes afterwards.
-        const auto file = properties.getUserSettings()->getFile();
-        properties.closeFiles();
-        file.deleteFile();
-    }
-
-    juce::ApplicationProperties properties;
-};
+using TestProperties = brelt::test::TemporaryApplicationProperties;
 
 /** A plug-in's state: master "Plug" with a display module (holding a meter) and a group without
     state of its own that holds a tuning module. */
@@ -61,8 +40,8 @@ void fillWithValues (StateTree& tree)
 
 TEST (InternalStateModul, MergesEachChildUnderATreeNamedByItsType)
 {
-    TestProperties p;
-    StateTree tree (p.properties);
+    TestProperties p ("StateModulTest");
+    StateTree tree (p.get());
     fillWithValues (tree);
     tree.group.getState().setProperty ("ignored", 1, nullptr);
 
@@ -87,22 +66,22 @@ TEST (InternalStateModul, MergesEachChildUnderATreeNamedByItsType)
 
 TEST (InternalStateModul, SavesAndReloadsTheWholeTree)
 {
-    TestProperties first;
+    TestProperties first ("StateModulTest");
     juce::ValueTree saved;
 
     {
-        StateTree tree (first.properties);
+        StateTree tree (first.get());
         fillWithValues (tree);
         ASSERT_TRUE (tree.master.saveState());
 
         saved = juce::ValueTree ("Plug");
         tree.master.mergeStateInto (saved);
-        ASSERT_TRUE (first.properties.getUserSettings()->containsKey ("Plug"));
-        ASSERT_TRUE (first.properties.getUserSettings()->saveIfNeeded());
+        ASSERT_TRUE (first.getUserSettings().containsKey ("Plug"));
+        ASSERT_TRUE (first.getUserSettings().saveIfNeeded());
     }
 
-    TestProperties second; // reads the file written above
-    StateTree reloaded (second.properties);
+    TestProperties second ("StateModulTest"); // reads the file written above
+    StateTree reloaded (second.get());
     reloaded.display.getState().setProperty ("zoom", 0.5, nullptr);
     ASSERT_TRUE (reloaded.master.loadState());
 
@@ -116,10 +95,10 @@ TEST (InternalStateModul, SavesAndReloadsTheWholeTree)
 
 TEST (InternalStateModul, LoadingWithoutAUsableSavedStateChangesNothing)
 {
-    TestProperties p;
-    StateTree tree (p.properties);
+    TestProperties p ("StateModulTest");
+    StateTree tree (p.get());
     tree.display.getState().setProperty ("zoom", 0.5, nullptr);
-    auto* settings = p.properties.getUserSettings();
+    auto* settings = &p.getUserSettings();
 
     EXPECT_FALSE (tree.master.loadState()) << "nothing saved";
 
@@ -141,15 +120,15 @@ TEST (InternalStateModul, LoadingWithoutAUsableSavedStateChangesNothing)
 
 TEST (InternalStateModul, AChangeAnywhereSavesThroughTheMaster)
 {
-    TestProperties p;
-    StateTree tree (p.properties);
-    auto* settings = p.properties.getUserSettings();
+    TestProperties p ("StateModulTest");
+    StateTree tree (p.get());
+    auto* settings = &p.getUserSettings();
 
     tree.meter.getState().setProperty ("peakHold", true, nullptr);
     tree.meter.stateChanged ({});
     ASSERT_TRUE (settings->containsKey ("Plug"));
 
-    StateTree reloaded (p.properties);
+    StateTree reloaded (p.get());
     ASSERT_TRUE (reloaded.master.loadState());
     EXPECT_TRUE ((bool) reloaded.meter.getState()["peakHold"]);
 
