@@ -1,5 +1,7 @@
 #include "tests/harness/UiTestSupport.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 namespace tavrel::test
@@ -16,6 +18,26 @@ ScopedRobotoDefault::~ScopedRobotoDefault()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();
+}
+
+namespace
+{
+    int ignoreXError (void*, void*) { return 0; }
+} // namespace
+
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+
+    if (lib == nullptr)
+        lib = dlopen ("libX11.so.6", RTLD_LAZY);
+
+    if (lib != nullptr)
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (lib, "XSetErrorHandler")))
+            setHandler (ignoreXError);
 }
 
 juce::Image snapshot (juce::Component& component)

@@ -59,6 +59,11 @@ int countPixelsNear (const juce::Image& image, juce::Colour colour, int toleranc
 /** Parses an SVG text; fails the test (and returns null) when it does not parse. */
 std::unique_ptr<juce::Drawable> parseSvg (const char* text);
 
+/** Makes X errors non-fatal for the process, as a plug-in host would: without a window manager some
+    of JUCE's window properties are refused, and Xlib's default handler would end the test. Does
+    nothing where libX11 cannot be loaded. */
+void ignoreXErrors();
+
 /** A mouse event on a component as JUCE would deliver it. */
 juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
                                  juce::ModifierKeys mods, bool wasDragged);
