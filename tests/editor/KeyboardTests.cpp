@@ -54,20 +54,10 @@ void release (PitchKeyboard& keyboard, juce::Point<float> at)
     keyboard.mouseUp (makeMouseEvent (keyboard, at, {}, true));
 }
 
-/** Writes the component, enlarged three times on the footer's background, for a person to look at. */
+/** Writes the keyboard, enlarged three times on the footer's background, for a person to look at. */
 void savePicture (juce::Component& component, const juce::String& name)
 {
-    const auto scaled = component.createComponentSnapshot (component.getLocalBounds(), true, 3.0f);
-    juce::Image picture (juce::Image::ARGB, scaled.getWidth(), scaled.getHeight(), true);
-    juce::Graphics g (picture);
-    g.fillAll (juce::Colour (0xff181a1f));
-    g.drawImageAt (scaled, 0, 0);
-
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
-    file.deleteFile();
-
-    if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (picture, *stream);
+    tavrel::test::savePicture (component, name, 3.0f, juce::Colour (0xff181a1f));
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)

@@ -24,6 +24,27 @@ juce::Image snapshot (juce::Component& component)
                     .convertedToFormat (juce::Image::ARGB);
 }
 
+juce::File savePicture (juce::Component& component, const juce::String& name, float scale,
+                        juce::Colour background)
+{
+    const auto drawn = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    juce::Image picture (juce::Image::ARGB, drawn.getWidth(), drawn.getHeight(), true);
+
+    {
+        juce::Graphics g (picture);
+        g.fillAll (background);
+        g.drawImageAt (drawn, 0, 0);
+    }
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (auto stream = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (picture, *stream);
+
+    return file;
+}
+
 juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw)
 {
     juce::Image image (juce::Image::ARGB, width, height, true);

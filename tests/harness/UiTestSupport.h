@@ -38,6 +38,11 @@ private:
 /** Renders a component (with its effect and children) at scale 1 into an ARGB image. */
 juce::Image snapshot (juce::Component& component);
 
+/** Writes the component, enlarged by the scale and laid over the background colour, to
+    <temporary folder>/<name>.png, for a person to look at what a test drew; returns that file. */
+juce::File savePicture (juce::Component& component, const juce::String& name, float scale = 2.0f,
+                        juce::Colour background = juce::Colours::transparentBlack);
+
 /** Runs a drawing function on a transparent ARGB image of the given size and returns the image. */
 juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw);
 
