@@ -8,9 +8,6 @@
 
 namespace
 {
-const juce::Colour symbolColour (0xff7a8599);
-const juce::Colour symbolOnColour (0xffccddff);
-
 // Top down: the content (detected keys over the control row), a gap, the footer.
 constexpr float footerGap = 9.0f;
 constexpr float footerBottomMargin = 10.0f;
@@ -26,13 +23,13 @@ constexpr float spellingButtonWidth = 30.0f, spellingButtonHeight = 21.0f;
 
 // Below the panel: the footer and the gaps around it.
 constexpr int panelClearance = 14;
-
-void setSymbolColours (juce::Button& button)
-{
-    button.setColour (juce::DrawableButton::textColourId, symbolColour);
-    button.setColour (juce::DrawableButton::textColourOnId, symbolOnColour);
-}
 } // namespace
+
+void AnalysisPage::setSymbolColours (juce::Button& button, juce::Colour onColour)
+{
+    button.setColour (juce::DrawableButton::textColourId, juce::Colour (symbolColour));
+    button.setColour (juce::DrawableButton::textColourOnId, onColour);
+}
 
 AnalysisPage::Layout AnalysisPage::getLayout (int width, int height, bool keyboardShown)
 {
@@ -101,12 +98,12 @@ AnalysisPage::AnalysisPage (PluginProcessor& processorToUse, AnalysisPageState& 
     addAndMakeVisible (tuningDisplay);
 
     // The icon buttons build their images when they get a parent, so their colours come first.
-    setSymbolColours (sharpButton);
+    setSymbolColours (sharpButton, juce::Colour (symbolOnColour));
     sharpButton.setTooltip (TooltipTexts::sharpSpelling);
     sharpButton.onClick = [this] { pageState.setSpelling (tavrel::MusicTheory::preferSharps); };
     addAndMakeVisible (sharpButton);
 
-    setSymbolColours (flatButton);
+    setSymbolColours (flatButton, juce::Colour (symbolOnColour));
     flatButton.setTooltip (TooltipTexts::flatSpelling);
     flatButton.onClick = [this] { pageState.setSpelling (tavrel::MusicTheory::preferFlats); };
     addAndMakeVisible (flatButton);

@@ -33,6 +33,10 @@ class AnalysisPage : public juce::Component,
                      public DetectedKeys::Listener
 {
 public:
+    /** The colours of the page's icon buttons' symbols: dim, and bright while on. */
+    static constexpr juce::uint32 symbolColour = 0xff7a8599;
+    static constexpr juce::uint32 symbolOnColour = 0xffccddff;
+
     /** The content heights of the window with the keyboard area shown and hidden. */
     static constexpr int tallContentHeight = 548;
     static constexpr int shortContentHeight = 454;
@@ -88,6 +92,10 @@ protected:
     /** Shows the result: its keys (which also selects the key at the selected index again) and
         its tuning. */
     void displayResult (const AnalysisResult& result);
+
+    /** Gives an icon button the dim symbol colour and the colour it has while on. Icon buttons
+        build their images when they get a parent, so this comes before adding them. */
+    static void setSymbolColours (juce::Button& button, juce::Colour onColour);
 
     /** Follow the page state. The footer's height follows the keyboard flag even while the
         window keeps its size (a hidden page whose flag changed). */

@@ -8,9 +8,6 @@
 
 namespace
 {
-const juce::Colour symbolColour (0xff7a8599);
-const juce::Colour symbolOnColour (0xffccddff);
-
 // The button box, left to right: reset, a gap, start/stop in the rest.
 constexpr int resetButtonWidth = 24;
 constexpr int buttonGap = 3;
@@ -25,16 +22,13 @@ MainContentRealTime::MainContentRealTime (PluginProcessor& processorToUse)
 {
     tuningDisplay.showAnalysing();
 
-    // The icon buttons build their images when they get a parent, so their colours come first.
-    startStopButton.setColour (juce::DrawableButton::textColourId, symbolColour);
-    startStopButton.setColour (juce::DrawableButton::textColourOnId, symbolOnColour);
+    setSymbolColours (startStopButton, juce::Colour (symbolOnColour));
     startStopButton.setTooltip (TooltipTexts::startStop);
     startStopButton.setToggleState (controller.isAnalysing(), juce::dontSendNotification);
     startStopButton.onClick = [this] { controller.setAnalysing (! controller.isAnalysing()); };
     addAndMakeVisible (startStopButton);
 
-    resetButton.setColour (juce::DrawableButton::textColourId, symbolColour);
-    resetButton.setColour (juce::DrawableButton::textColourOnId, symbolColour);
+    setSymbolColours (resetButton, juce::Colour (symbolColour));
     resetButton.setTooltip (TooltipTexts::resetAnalysis);
     resetButton.onClick = [this] { controller.resetAnalysis(); };
     addAndMakeVisible (resetButton);

@@ -23,7 +23,8 @@ namespace BRELT
 class PreferencesView : public InfoPage
 {
 public:
-    /** The options below the version text, in a page of this width with the content area given. */
+    /** The option rows in the content area below the version text: 146 px down, 310 px wide and
+        centred; the tick box above the "Zoom Factor" label and its slider. */
     struct OptionsLayout
     {
         juce::Rectangle<int> retuneCheckbox, zoomLabel, zoomSlider;
