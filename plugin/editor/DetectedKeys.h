@@ -77,6 +77,7 @@ public:
     /** Removes the listener if present. */
     void removeListener (Listener* listener);
 
+    /** The button of the key at this index (0 to 2), and the ring behind the buttons. */
     RoundedRectangleKeyDetectionButton& getKeyButton (int index)   { return keyButtons[(size_t) index]; }
     ProbabilityCircle& getProbabilityCircle() noexcept              { return circle; }
 

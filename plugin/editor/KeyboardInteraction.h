@@ -38,8 +38,8 @@ public:
     static constexpr int timerIntervalMilliseconds = 60;
 
     /** Listens to both keyboards and starts the 60 ms timer. Without a note sink the notes go to
-        processor.setAuditionNotes. getGain gives the velocity; calling play with an empty one
-        throws std::bad_function_call. */
+        processor.setAuditionNotes. getGain gives the velocity (0 to 1); with an empty
+        function, playNotes throws std::bad_function_call. */
     KeyboardInteraction (Keyboard& keyboard, FoldKeyboard& foldKeyboard, PluginProcessor& processor,
                          std::function<float()> getGain, NoteSink noteSink = {});
 

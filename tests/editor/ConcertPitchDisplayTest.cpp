@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/editor/ConcertPitchDisplay.h"
+#include "plugin/editor/TooltipTexts.h"
 #include "tests/harness/UiTestSupport.h"
 
 namespace
@@ -178,6 +179,10 @@ TEST_F (DisplayFixture, StartsAnalysingInTheDefaultColour)
     EXPECT_EQ (valueColour (*display), defaultColour);
     EXPECT_GT (valuePixelsOf (*display, defaultColour), 20);
     EXPECT_EQ (valuePixelsOf (*display, 0xffffffff), 0) << "not the look-and-feel's white";
+
+    const auto labels = findLabels (*display);
+    EXPECT_EQ (labels.value->getTooltip(), TooltipTexts::detectedTuning);
+    EXPECT_TRUE (labels.caption->getTooltip().isEmpty());
 }
 
 TEST_F (DisplayFixture, PulsesAnalysingWhileThereIsSignal)

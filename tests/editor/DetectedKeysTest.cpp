@@ -4,6 +4,7 @@
 
 #include "music_theory/KeyHelpers.h"
 #include "plugin/editor/DetectedKeys.h"
+#include "plugin/editor/TooltipTexts.h"
 #include "tests/harness/TestHelpers.h"
 #include "tests/harness/UiTestSupport.h"
 
@@ -222,7 +223,7 @@ TEST_F (DetectedKeysFixture, StartsWithTheFirstOfThreeEmptyKeysSelected)
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ (keys.getKeyButton (i).getRadioGroupId(), 1);
-        EXPECT_EQ (keys.getKeyButton (i).getTooltip(), "These are the keys deteced by BRELT; click one to select it");
+        EXPECT_EQ (keys.getKeyButton (i).getTooltip(), TooltipTexts::detectedKeys);
     }
 
     EXPECT_EQ (dynamic_cast<juce::TooltipClient*> (&keys.getProbabilityCircle()), nullptr) << "the ring has no tooltip";

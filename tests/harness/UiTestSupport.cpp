@@ -128,14 +128,22 @@ juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> 
                                  juce::ModifierKeys mods, bool wasDragged)
 {
     const auto now = juce::Time::getCurrentTime();
+    return makeMouseEvent (component, position, position, now, now, mods, 1, wasDragged);
+}
 
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
+                                 juce::Point<float> mouseDownPosition, juce::Time eventTime,
+                                 juce::Time mouseDownTime, juce::ModifierKeys mods,
+                                 int numberOfClicks, bool wasDragged)
+{
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                              juce::MouseInputSource::defaultPressure,
                              juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation,
                              juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY,
-                             &component, &component, now, position, now, 1, wasDragged);
+                             &component, &component, eventTime, mouseDownPosition, mouseDownTime,
+                             numberOfClicks, wasDragged);
 }
 
 } // namespace tavrel::test

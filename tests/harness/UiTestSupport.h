@@ -63,4 +63,11 @@ std::unique_ptr<juce::Drawable> parseSvg (const char* text);
 juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
                                  juce::ModifierKeys mods, bool wasDragged);
 
+/** A mouse event from the main mouse source at a given time, carrying the position and time of
+    the press it belongs to, for sequences of events. */
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
+                                 juce::Point<float> mouseDownPosition, juce::Time eventTime,
+                                 juce::Time mouseDownTime, juce::ModifierKeys mods,
+                                 int numberOfClicks, bool wasDragged);
+
 } // namespace tavrel::test
