@@ -1,5 +1,8 @@
 #include "ui_toolkit/HyperlinkList.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "BreltResources.h"
 #include "ui_toolkit/DrawableFills.h"
 #include "ui_toolkit/PlatformOpen.h"
@@ -71,11 +74,6 @@ HyperlinkComponent::HyperlinkComponent (const juce::String& titleToUse, const ju
     // All mouse events over the icon and labels belong to the row.
     for (auto* child : getChildren())
         child->setInterceptsMouseClicks (false, false);
-}
-
-HyperlinkComponent::HyperlinkComponent (const HyperlinkComponent& other)
-    : HyperlinkComponent (other.title, other.url, other.kind, other.detail)
-{
 }
 
 HyperlinkComponent::~HyperlinkComponent() = default;
@@ -174,24 +172,25 @@ HyperlinkList::~HyperlinkList() = default;
 
 void HyperlinkList::addLink (const HyperlinkComponent& link)
 {
-    // The rows may move in memory when the vector grows, so they are detached first.
-    for (auto& row : links)
-        removeChildComponent (&row);
-
-    links.emplace_back (link);
-
-    for (auto& row : links)
-        addAndMakeVisible (row);
-
+    addAndMakeVisible (links.add (new HyperlinkComponent (link.getTitle(), link.getUrl(),
+                                                          link.getKind(), link.getDetail())));
     resized();
+}
+
+const HyperlinkComponent& HyperlinkList::getLink (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, links.size()))
+        throw std::out_of_range ("HyperlinkList::getLink: no row " + std::to_string (index));
+
+    return *links.getUnchecked (index);
 }
 
 int HyperlinkList::getRequiredWidth() const
 {
     int widest = 0;
 
-    for (const auto& row : links)
-        widest = juce::jmax (widest, row.getRequiredWidth());
+    for (const auto* row : links)
+        widest = juce::jmax (widest, row->getRequiredWidth());
 
     return widest;
 }
@@ -205,8 +204,8 @@ void HyperlinkList::resized()
 
     box.items.add (juce::FlexItem (title).withMinHeight (titleMinHeight));
 
-    for (auto& row : links)
-        box.items.add (juce::FlexItem (row).withHeight (rowHeight));
+    for (auto* row : links)
+        box.items.add (juce::FlexItem (*row).withHeight (rowHeight));
 
     box.performLayout (getLocalBounds());
 }

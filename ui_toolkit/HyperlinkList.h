@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,14 +22,13 @@ namespace HyperlinkColours
     A left-button click released inside the row opens the link through openLink: a local file only
     if it exists. A press dragged off the row, or a popup-menu click, opens nothing.
 
-    Copying a row builds a new row from the source's title, URL, kind and detail. Message thread only.
+    Message thread only.
 */
 class HyperlinkComponent : public juce::Component
 {
 public:
     HyperlinkComponent (const juce::String& title, const juce::URL& url,
                         const juce::String& kind, const juce::String& detail);
-    HyperlinkComponent (const HyperlinkComponent& other);
     ~HyperlinkComponent() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
@@ -59,7 +57,7 @@ private:
     juce::URL url;
     juce::Label titleLabel, detailLabel;
 
-    JUCE_LEAK_DETECTOR (HyperlinkComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HyperlinkComponent)
 };
 
 /** A title label above a column of link rows, 45 pixels each; the title band is at least 45 pixels
@@ -80,14 +78,15 @@ public:
 
     void resized() override;
 
-    int getNumLinks() const noexcept { return (int) links.size(); }
-    const HyperlinkComponent& getLink (int index) const { return links.at ((size_t) index); }
+    int getNumLinks() const noexcept { return links.size(); }
+    /** The row at the index, in the order added; throws std::out_of_range for any other index. */
+    const HyperlinkComponent& getLink (int index) const;
 
     /** The list's title; its text is the owner's to set. */
     juce::Label title;
 
 private:
-    std::vector<HyperlinkComponent> links;
+    juce::OwnedArray<HyperlinkComponent> links;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HyperlinkList)
 };

@@ -66,4 +66,20 @@ TemporaryFolder::~TemporaryFolder()
 {
     folder.deleteRecursively();
 }
+TemporaryApplicationProperties::TemporaryApplicationProperties (const juce::String& applicationName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.folderName = "brelt-tests";
+    options.filenameSuffix = "settings";
+    properties.setStorageParameters (options);
+}
+
+TemporaryApplicationProperties::~TemporaryApplicationProperties()
+{
+    // Closing writes pending changes, so the file goes afterwards.
+    const auto file = properties.getUserSettings()->getFile();
+    properties.closeFiles();
+    file.deleteFile();
+}
 } // namespace brelt::test

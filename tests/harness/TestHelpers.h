@@ -4,6 +4,7 @@
 #include <string>
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace brelt::test
 {
@@ -35,5 +36,21 @@ private:
     juce::File folder;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
+};
+/** Application properties whose user settings file lies in the test's home folder; the file is
+    written and deleted when the object goes. Message thread only. */
+class TemporaryApplicationProperties
+{
+public:
+    explicit TemporaryApplicationProperties (const juce::String& applicationName);
+    ~TemporaryApplicationProperties();
+
+    juce::ApplicationProperties& get() noexcept { return properties; }
+    juce::PropertiesFile& getUserSettings() { return *properties.getUserSettings(); }
+
+private:
+    juce::ApplicationProperties properties;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryApplicationProperties)
 };
 } // namespace brelt::test

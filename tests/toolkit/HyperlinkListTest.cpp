@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "tests/harness/TestHelpers.h"
@@ -128,7 +130,7 @@ TEST (HyperlinkComponent, IconIsFittedAndCentredInTheFirstCell)
     EXPECT_GT (tavrel::test::countPixelsNear (image, juce::Colour (0xffedf3ff), 8), 60);
 }
 
-TEST (HyperlinkComponent, HoverColoursAndCopy)
+TEST (HyperlinkComponent, HoverColoursAndAddedRows)
 {
     HyperlinkComponent row ("Site", juce::URL ("https://example.org"), "Web", "");
     const auto event = tavrel::test::makeMouseEvent (row, { 5, 5 }, {}, false);
@@ -137,12 +139,15 @@ TEST (HyperlinkComponent, HoverColoursAndCopy)
     EXPECT_EQ (row.getTitleLabel().findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_EQ (row.getDetailLabel().findColour (juce::Label::textColourId), juce::Colours::white);
 
-    const HyperlinkComponent copy (row);
-    EXPECT_EQ (copy.getTitleLabel().findColour (juce::Label::textColourId), linkColour) << "a copy starts unlit";
-    EXPECT_EQ (copy.getTitle(), "Site");
-    EXPECT_EQ (copy.getKind(), "Web");
-    EXPECT_EQ (copy.getUrl(), row.getUrl());
-    EXPECT_NE (copy.getIcon(), row.getIcon());
+    HyperlinkList list;
+    list.addLink (row);
+    const auto& added = list.getLink (0);
+    EXPECT_EQ (added.getTitleLabel().findColour (juce::Label::textColourId), linkColour) << "a new row starts unlit";
+    EXPECT_EQ (added.getTitle(), "Site");
+    EXPECT_EQ (added.getKind(), "Web");
+    // Compared as texts: JUCE's URL comparison hands memcmp null for an empty post body.
+    EXPECT_EQ (added.getUrl().toString (true), row.getUrl().toString (true));
+    EXPECT_NE (added.getIcon(), row.getIcon());
 
     row.mouseExit (event);
     EXPECT_EQ (row.getTitleLabel().findColour (juce::Label::textColourId), linkColour);
@@ -246,6 +251,7 @@ TEST (HyperlinkList, LaysOutATitleBandAndRowsOf45)
 
     EXPECT_EQ (list.getRequiredWidth(), widest);
     EXPECT_EQ (list.getNumChildComponents(), 4);
+    EXPECT_THROW (list.getLink (3), std::out_of_range);
     EXPECT_EQ (first.getParentComponent(), nullptr) << "the given row is only read";
     EXPECT_EQ (list.title.findColour (juce::Label::textColourId), linkColour);
     EXPECT_FLOAT_EQ (list.title.getFont().getHeight(), 21.0f);

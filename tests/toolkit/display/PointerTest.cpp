@@ -1,7 +1,5 @@
 // Behaviour that needs a real pointer: run under an X server (CI uses xvfb-run).
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/harness/TestHelpers.h"
@@ -13,25 +11,6 @@
 
 namespace
 {
-// Without a window manager some of JUCE's window properties are refused; Xlib's default handler
-// would end the test process for that, so errors are ignored as a plug-in host would.
-int ignoreXError (void*, void*) { return 0; }
-
-void installNonFatalXErrorHandler()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-
-    if (lib == nullptr)
-        lib = dlopen ("libX11.so.6", RTLD_LAZY);
-
-    if (lib != nullptr)
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (lib, "XSetErrorHandler")))
-            setHandler (ignoreXError);
-}
-
 /** A window on the desktop that receives injected pointer events at window-local positions. */
 class PointerTest : public ::testing::Test
 {
@@ -41,7 +20,7 @@ protected:
         if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
             GTEST_SKIP() << "needs an X display";
 
-        installNonFatalXErrorHandler();
+        tavrel::test::ignoreXErrors();
         window.setBounds (100, 100, 400, 200);
         window.addToDesktop (0);
         window.setVisible (true);
