@@ -3,13 +3,12 @@
 // audio through. No JUCE in this executable: the plug-in brings its own.
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/host/Vst3TestHost.h"
+#include "tests/host/Vst3HostFixture.h"
 
 using namespace brelt::vst3;
 
@@ -18,26 +17,9 @@ namespace
 constexpr double pi = 3.141592653589793;
 constexpr int blockSize = 512;
 
-class Vst3Host : public ::testing::Test
+class Vst3Host : public Vst3HostFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        configHome = std::make_unique<ScopedConfigHome>();
-        module = std::make_unique<Vst3Module> (BRELT_VST3_BINARY);
-    }
-
-    static void TearDownTestSuite()
-    {
-        module.reset();
-        configHome.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (module->isLoaded()) << BRELT_VST3_BINARY << ": " << module->error;
-    }
-
     /** A new, initialised component of the plug-in, or null. */
     static ComPtr<Vst::IComponent> createComponent()
     {
@@ -55,13 +37,7 @@ protected:
 
         return component;
     }
-
-    static std::unique_ptr<ScopedConfigHome> configHome;
-    static std::unique_ptr<Vst3Module> module;
 };
-
-std::unique_ptr<ScopedConfigHome> Vst3Host::configHome;
-std::unique_ptr<Vst3Module> Vst3Host::module;
 
 void fillImpulse (AudioBlock& block)
 {

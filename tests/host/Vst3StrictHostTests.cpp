@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/Vst3TestHost.h"
+#include "tests/host/Vst3HostFixture.h"
 
 using namespace brelt::vst3;
 
@@ -69,35 +69,10 @@ private:
     std::minstd_rand random;
 };
 
-/** The plug-in's library, loaded once for each suite of tests, and a check after each test that
-    the plug-in reported no failed assertion. */
-class StrictHostBase : public ::testing::Test
+/** The plug-in's library, and instances of it. */
+class StrictHostBase : public Vst3HostFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        configHome = std::make_unique<ScopedConfigHome>();
-        module = std::make_unique<Vst3Module> (BRELT_VST3_BINARY);
-    }
-
-    static void TearDownTestSuite()
-    {
-        module.reset();
-        configHome.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (module->isLoaded()) << BRELT_VST3_BINARY << ": " << module->error;
-        capture = std::make_unique<StderrCapture>();
-    }
-
-    void TearDown() override
-    {
-        const auto text = capture->finish();
-        EXPECT_FALSE (containsAssertion (text)) << "the plug-in reported a failed assertion:\n" << text;
-    }
-
     /** A plug-in with the layout, not yet started. */
     static std::unique_ptr<PluginInstance> makeInstance (const Layout& layout)
     {
@@ -106,14 +81,7 @@ protected:
         EXPECT_TRUE (instance->isValid() && instance->setLayout (layout.arrangement));
         return instance;
     }
-
-    static std::unique_ptr<ScopedConfigHome> configHome;
-    static std::unique_ptr<Vst3Module> module;
-    std::unique_ptr<StderrCapture> capture;
 };
-
-std::unique_ptr<ScopedConfigHome> StrictHostBase::configHome;
-std::unique_ptr<Vst3Module> StrictHostBase::module;
 
 class Vst3StrictHost : public StrictHostBase,
                        public ::testing::WithParamInterface<Layout>
