@@ -99,6 +99,7 @@ public:
     /** The host's reset (its transport stopped, say): every preview voice ends and no note counts
         as sounding from the start of the next block. Any thread, between blocks. */
     void reset() override;
+
     bool supportsDoublePrecisionProcessing() const override;
     bool acceptsMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;

@@ -553,50 +553,47 @@ TEST_P (Vst3StrictHost, HostNotesMixInBoundedAndLeaveNothingAfterReleaseBypassOr
 //==============================================================================
 TEST_F (Vst3ManyInstances, EightInstancesInEightThreadsEachPassTheirOwnAudio)
 {
-    // Built, run through rate changes and restarts and released, each on a thread of its own,
-    // all at once: instances share the plug-in's library, its look-and-feel and its settings.
+    // Eight instances of the library, each processing on an audio thread of its own, all at once,
+    // at rates and block sizes of their own; between rounds the host restarts them at new rates.
+    // The host makes, sets up and releases them on its own thread, as VST3 asks (JUCE's factory
+    // is not safe to call from several threads at once).
     constexpr int numInstances = 8;
-    std::vector<std::thread> threads;
-    std::atomic<int> failures { 0 }, invalid { 0 };
+    std::vector<std::unique_ptr<PluginInstance>> instances;
 
     for (int t = 0; t < numInstances; ++t)
     {
-        threads.emplace_back ([t, &failures, &invalid]
-        {
-            const auto& layout = layouts[t % 2];
-            auto instance = makeInstance (layout);
-
-            if (! instance->isValid())
-            {
-                ++invalid;
-                return;
-            }
-
-            std::minstd_rand random ((unsigned) (100 + t));
-
-            for (int restart = 0; restart < 3; ++restart)
-            {
-                const auto rate = sampleRates[(size_t) (t + restart) % std::size (sampleRates)];
-                const auto maxSize = 64 << ((t + restart) % 5);
-
-                if (! instance->start (rate, maxSize))
-                {
-                    ++invalid;
-                    return;
-                }
-
-                AudioBlock block (layout.numChannels, maxSize);
-                TestSignal signal (rate, (unsigned) t);
-                failures += processPassingThrough (*instance, block, signal, randomBlockSizes (random, maxSize, (long long) (2.0 * rate)));
-                instance->stop();
-            }
-        });
+        instances.push_back (makeInstance (layouts[t % 2]));
+        ASSERT_TRUE (instances.back()->isValid());
     }
 
-    for (auto& thread : threads)
-        thread.join();
+    std::atomic<int> failures { 0 };
 
-    EXPECT_EQ (invalid.load(), 0);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<std::thread> threads;
+
+        for (int t = 0; t < numInstances; ++t)
+        {
+            const auto rate = sampleRates[(size_t) (t + round) % std::size (sampleRates)];
+            const auto maxSize = 64 << ((t + round) % 5);
+            ASSERT_TRUE (instances[(size_t) t]->start (rate, maxSize));
+
+            threads.emplace_back ([&instance = *instances[(size_t) t], t, round, rate, maxSize, &failures]
+            {
+                AudioBlock block (layouts[t % 2].numChannels, maxSize);
+                TestSignal signal (rate, (unsigned) t);
+                std::minstd_rand random ((unsigned) (100 * round + t));
+                failures += processPassingThrough (instance, block, signal, randomBlockSizes (random, maxSize, (long long) (2.0 * rate)));
+            });
+        }
+
+        for (auto& thread : threads)
+            thread.join();
+
+        for (auto& instance : instances)
+            instance->stop();
+    }
+
     EXPECT_EQ (failures.load(), 0);
 }
 

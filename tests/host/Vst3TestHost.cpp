@@ -453,6 +453,9 @@ tresult PluginInstance::setControllerState (const std::vector<char>& bytes)
 //==============================================================================
 StderrCapture::StderrCapture()
 {
+    // A sanitizer that stops the process writes its report to the standard error first; captured,
+    // the report would be lost with the process.
+   #if ! (defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__))
     char pathTemplate[] = "/tmp/brelt-vst3-stderr-XXXXXX";
     const auto descriptor = ::mkstemp (pathTemplate);
 
@@ -464,6 +467,7 @@ StderrCapture::StderrCapture()
     savedDescriptor = ::dup (STDERR_FILENO);
     ::dup2 (descriptor, STDERR_FILENO);
     ::close (descriptor);
+   #endif
 }
 
 StderrCapture::~StderrCapture()

@@ -273,7 +273,8 @@ private:
 
 //==============================================================================
 /** Collects what the process writes to its standard error while the object lives: the plug-in's
-    JUCE reports every failed assertion there ("JUCE Assertion failure in ..."). */
+    JUCE reports every failed assertion there ("JUCE Assertion failure in ..."). In the sanitizer
+    builds it collects nothing, so that their reports reach the log. */
 class StderrCapture
 {
 public:
