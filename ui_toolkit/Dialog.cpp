@@ -17,27 +17,6 @@ namespace
 
     int innerWidth (int dialogWidth)   { return juce::jmax (0, dialogWidth - 2 * marginX); }
     int innerHeight (int dialogHeight) { return juce::jmax (0, dialogHeight - 2 * marginY); }
-
-    /** Gives the dialog's default focus to the button with the lowest result. */
-    class LowestResultFirstTraverser : public juce::KeyboardFocusTraverser
-    {
-    public:
-        LowestResultFirstTraverser (juce::Component& dialogToUse, juce::Component* buttonToUse)
-            : dialog (dialogToUse), button (buttonToUse) {}
-
-        juce::Component* getDefaultComponent (juce::Component* parentComponent) override
-        {
-            if (parentComponent == &dialog && button != nullptr && button->isShowing()
-                && button->getWantsKeyboardFocus() && button->isEnabled())
-                return button;
-
-            return juce::KeyboardFocusTraverser::getDefaultComponent (parentComponent);
-        }
-
-    private:
-        juce::Component& dialog;
-        juce::Component* button;
-    };
 } // namespace
 
 Dialog::Dialog (const juce::String& titleText, const juce::String& messageText, int dialogType,
@@ -181,11 +160,6 @@ void Dialog::parentHierarchyChanged()
 {
     if (auto* button = findLowestResultButton())
         button->toFront (true);
-}
-
-std::unique_ptr<juce::ComponentTraverser> Dialog::createKeyboardFocusTraverser()
-{
-    return std::make_unique<LowestResultFirstTraverser> (*this, findLowestResultButton());
 }
 
 void Dialog::resized()

@@ -19,8 +19,9 @@ namespace tavrel
     look-and-feel the title is drawn plainly at the top left and there is no icon. The message is
     drawn below the title, centred, with or without buttons.
 
-    When the dialog gets the keyboard focus, the button with the lowest result takes it, so a
-    "Cancel" with 0 is the default before an "OK" with 1. Escape closes the dialog with 0.
+    When the dialog goes on the desktop, the button with the lowest result takes the keyboard
+    focus, so a "Cancel" with 0 is the default before an "OK" with 1. Escape closes the dialog
+    with 0.
 
     Ownership as Panel: showMessage() and show() make a self-owned dialog; runModal() one that its
     caller destroys. Message thread only (showMessage from any thread).
@@ -76,7 +77,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void buttonClicked (juce::Button* button) override;
-    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
     juce::Rectangle<int> getPreferredBounds() const;

@@ -290,24 +290,28 @@ void Panel::closeWithResult (int value)
 {
     result = value;
 
-    if (! ownedByCaller)
-        closing = true;
-
     if (isCurrentlyModal (false))
     {
+        if (! ownedByCaller)
+            closing = true;
+
         exitModalState (value);
         return;
     }
 
-    // A non-modal panel has no modal manager to end it: it hides, reports and, owning itself,
-    // goes once the current callback has returned.
+    // A non-modal panel has no modal manager to end it: it hides and reports, and when it was shown
+    // as its own owner it goes once the current callback has returned. One never shown may live on
+    // its creator's stack and is left alone.
     setVisible (false);
 
     if (auto callback = std::move (modalCallback))
         callback->modalStateFinished (value);
 
-    if (! ownedByCaller)
+    if (! ownedByCaller && isOnDesktop())
+    {
+        closing = true;
         juce::MessageManager::callAsync ([panel = SafePointer<Panel> (this)] { delete panel.getComponent(); });
+    }
 }
 
 int Panel::getResult() const

@@ -125,7 +125,8 @@ public:
     /** Ends the panel with 0. */
     void close();
     /** Stores the result and ends the panel with it: a modal panel leaves the modal state; a
-        non-modal one hides and tells its modal callback. */
+        non-modal one hides, tells its modal callback and, when shown as its own owner, deletes
+        itself once the current callback has returned. */
     void closeWithResult (int value);
 
     /** The value the panel was last closed with (0 before the first close). */

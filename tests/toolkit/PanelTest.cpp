@@ -40,16 +40,7 @@ TEST (PanelGeometry, ShadowWindowIsTheOwnerGrownByForty)
 }
 
 //==============================================================================
-/** A panel that ends where the test can see it. */
-struct PanelFixture : public ::testing::Test
-{
-    juce::Component::SafePointer<Panel> makeSelfOwnedPanel()
-    {
-        return new Panel ({ 0, 0, 200, 100 }, nullptr);
-    }
-};
-
-TEST_F (PanelFixture, DragKeepsThePointerAtThePressOffset)
+TEST (Panel, DragKeepsThePointerAtThePressOffset)
 {
     Panel panel ({ 50, 60, 200, 100 }, nullptr);
 
@@ -60,33 +51,28 @@ TEST_F (PanelFixture, DragKeepsThePointerAtThePressOffset)
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (80, 109, 200, 100));
 }
 
-TEST_F (PanelFixture, AClosingPanelIsNotDraggedAndDeletesItselfWhenNotModal)
+TEST (Panel, ANonModalPanelNeverShownHidesAndReportsButStays)
 {
-    auto panel = makeSelfOwnedPanel();
-    panel->setModal (false);
-    panel->setVisible (true);
-
-    int reported = -1;
-    panel->setModalCallback (juce::ModalCallbackFunction::create ([&reported] (int r) { reported = r; }));
-
-    panel->closeWithResult (7);
-    EXPECT_TRUE (panel->isClosing());
-    EXPECT_FALSE (panel->isVisible());
-    EXPECT_EQ (panel->getResult(), 7);
-    EXPECT_EQ (reported, 7);
-
-    panel->mouseDown (makeMouseEvent (*panel, { 10.0f, 10.0f }, juce::ModifierKeys::leftButtonModifier, false));
-    panel->mouseDrag (makeMouseEvent (*panel, { 60.0f, 60.0f }, juce::ModifierKeys::leftButtonModifier, true));
-    EXPECT_EQ (panel->getPosition(), juce::Point<int> (0, 0));
-
-    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&panel] { return panel == nullptr; }, 1000));
-}
-
-TEST_F (PanelFixture, KeysAreAllHandledAndEscapeClosesOnlyModalPanels)
-{
+    // It may live on its creator's stack: closing must not delete it.
     Panel panel ({ 0, 0, 200, 100 }, nullptr);
     panel.setModal (false);
     panel.setVisible (true);
+
+    int reported = -1;
+    panel.setModalCallback (juce::ModalCallbackFunction::create ([&reported] (int r) { reported = r; }));
+
+    panel.closeWithResult (7);
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_FALSE (panel.isClosing());
+    EXPECT_EQ (panel.getResult(), 7);
+    EXPECT_EQ (reported, 7);
+    brelt::test::pumpMessages (20);
+}
+
+TEST (Panel, EveryKeyIsHandledButEscapeLeavesANonModalPanelOpen)
+{
+    Panel panel ({ 0, 0, 200, 100 }, nullptr);
+    panel.setModal (false);
     panel.closeWithResult (3);
     panel.setVisible (true);
 
@@ -97,7 +83,7 @@ TEST_F (PanelFixture, KeysAreAllHandledAndEscapeClosesOnlyModalPanels)
     EXPECT_EQ (panel.getResult(), 3);
 }
 
-TEST_F (PanelFixture, DoubleClickClosesOnlyWhenAskedTo)
+TEST (Panel, DoubleClickClosesOnlyWhenAskedTo)
 {
     Panel panel ({ 0, 0, 200, 100 }, nullptr);
     panel.setModal (false);
@@ -111,7 +97,7 @@ TEST_F (PanelFixture, DoubleClickClosesOnlyWhenAskedTo)
     EXPECT_FALSE (panel.isVisible());
 }
 
-TEST_F (PanelFixture, PaintsTheRoundedPanel)
+TEST (Panel, PaintsTheRoundedPanel)
 {
     Panel panel ({ 0, 0, 200, 100 }, nullptr);
     const auto image = snapshot (panel);
@@ -120,7 +106,7 @@ TEST_F (PanelFixture, PaintsTheRoundedPanel)
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
 }
 
-TEST_F (PanelFixture, TakesOverTheLookAndFeelOfItsSource)
+TEST (Panel, TakesOverTheLookAndFeelOfItsSource)
 {
     juce::LookAndFeel_V2 sourceLookAndFeel;
     juce::Component parent, source;
