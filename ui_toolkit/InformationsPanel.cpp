@@ -28,8 +28,10 @@ InformationsPanel::InformationsPanel (const juce::Rectangle<int>& bounds, juce::
     background.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (background);
 
+    // Light text on the dark panel, as on the dialogs' buttons.
     for (auto* button : { &manualButton, &websiteButton, &systemInformationButton, &closeButton })
     {
+        button->setColour (juce::TextButton::textColourOffId, juce::Colour (Dialog::buttonTextColour));
         button->addListener (this);
         addAndMakeVisible (button);
     }

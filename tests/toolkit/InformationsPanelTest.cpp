@@ -45,6 +45,8 @@ TEST (InformationsPanel, LaysOutItsButtonsAndLetsClicksThroughItsBackground)
     EXPECT_EQ (panel.getSystemInformationButton().getBounds(), juce::Rectangle<int> (30, 254, 400, 21));
     EXPECT_EQ (panel.getCloseButton().getBounds(), juce::Rectangle<int> (30, 317, 400, 21));
     EXPECT_EQ (panel.getBackground().getBounds(), panel.getLocalBounds());
+    EXPECT_EQ (panel.getCloseButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xfff1f1f1))
+        << "light text on the dark panel";
 
     // A press beside the buttons reaches the panel itself, which can then be dragged.
     panel.setVisible (true);
