@@ -123,6 +123,11 @@ void DropShadowFX::updateShadow()
         }
     }
 
+    // A window kept on top of the others (a panel inside a plug-in host) takes its shadow along,
+    // or the shadow would drop behind the host's window.
+    if (shadowWindow->isOnDesktop())
+        shadowWindow->setAlwaysOnTop (owner->isAlwaysOnTop());
+
     shadowWindow->setBounds (getShadowWindowBounds (owner->getBounds()));
     shadowWindow->toBehind (owner);
 }

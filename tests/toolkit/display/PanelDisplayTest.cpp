@@ -308,6 +308,7 @@ TEST_F (PanelDisplayTest, TheShadowWindowFollowsItsOwner)
     ASSERT_NE (shadow()->getPeer(), nullptr);
     EXPECT_NE (shadow()->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsSemiTransparent, 0);
     EXPECT_NE (panel->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsSemiTransparent, 0);
+    EXPECT_TRUE (shadow()->isAlwaysOnTop()) << "kept on top with its panel";
 
     // Dragged with the mouse: the shadow comes along. (No pumping in between: the pointer warps
     // arrive as motion events of their own, without buttons, and would end the drag early.)
