@@ -238,6 +238,7 @@ void Panel::findFallbackHost()
 
 void Panel::show (juce::Rectangle<int> target)
 {
+    stopListeningToHost();
     host = getHostComponent();
     placeForShow (target);
 
