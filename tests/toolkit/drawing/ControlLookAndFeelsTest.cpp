@@ -230,7 +230,7 @@ TEST (RotarySliderLookAndFeel, TextBoxWithoutPopupThatPassesClicksOn)
     EXPECT_TRUE (children);
 }
 
-TEST (RotarySliderLookAndFeel, RingsFromStartToValueAndAnEmptyThumbAtTheEnd)
+TEST (RotarySliderLookAndFeel, RingsFromStartToValueAnEmptyThumbAtTheEndAndTheUnit)
 {
     tavrel::RotarySliderLookAndFeel lf;
     juce::Slider slider;
@@ -238,6 +238,8 @@ TEST (RotarySliderLookAndFeel, RingsFromStartToValueAndAnEmptyThumbAtTheEnd)
     slider.setColour (juce::Slider::backgroundColourId, juce::Colours::blue);
     slider.setColour (juce::Slider::trackColourId, juce::Colours::red);
     slider.setColour (juce::Slider::thumbColourId, juce::Colours::lime);
+    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::yellow);
+    slider.getProperties().set ("unit", "dB");
 
     const auto pi = juce::MathConstants<float>::pi;
     const auto draw = [&] (float position)
@@ -248,27 +250,15 @@ TEST (RotarySliderLookAndFeel, RingsFromStartToValueAndAnEmptyThumbAtTheEnd)
     const auto half = draw (0.5f);
     EXPECT_GT (countPixelsNear (half, juce::Colours::red, 80), 20);
     EXPECT_GT (countPixelsNear (half, juce::Colours::lime, 80), 0);
-    EXPECT_LE (inkBounds (half).getRight(), 60) << "the dial sits at the left in a square";
+    EXPECT_GT (countPixelsNear (half.getClippedImage ({ 30, 40, 40, 20 }), juce::Colours::yellow, 60), 5) << "unit at the bottom";
+    EXPECT_EQ (countPixelsNear (half.getClippedImage ({ 0, 0, 100, 30 }), juce::Colours::yellow, 60), 0);
+    EXPECT_EQ (countPixelsNear (half.getClippedImage ({ 60, 0, 40, 60 }), juce::Colours::red, 80), 0) << "the dial sits at the left in a square";
 
     const auto full = draw (1.0f);
     EXPECT_EQ (countPixelsNear (full, juce::Colours::lime, 80), 0) << "thumb from the end to the end";
 
     const auto empty = renderImage (10, 10, [&] (juce::Graphics& g) { lf.drawRotarySlider (g, 0, 0, 1, 0, 0.5f, 0.0f, 1.0f, slider); });
     EXPECT_TRUE (inkBounds (empty).isEmpty());
-}
-
-TEST (RotarySliderLookAndFeel, UnitTextAtTheBottom)
-{
-    tavrel::RotarySliderLookAndFeel lf;
-    juce::Slider slider;
-    slider.setSize (60, 60);
-    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::yellow);
-    slider.setColour (juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
-    slider.setColour (juce::Slider::trackColourId, juce::Colours::transparentBlack);
-    slider.getProperties().set ("unit", "dB");
-
-    const auto image = renderImage (60, 60, [&] (juce::Graphics& g) { lf.drawRotarySlider (g, 0, 0, 60, 60, 0.0f, 0.0f, 1.0f, slider); });
-    EXPECT_GT (countPixelsNear (image.getClippedImage ({ 0, 40, 60, 20 }), juce::Colours::yellow, 60), 5);
 }
 
 TEST (BarSliderLookAndFeel, LayoutAndBarGeometry)
