@@ -1,6 +1,7 @@
 #include "ui_toolkit/layout/Section.h"
 
 #include "ui_toolkit/layout/BasicArranger.h"
+#include "ui_toolkit/layout/Markup.h"
 
 namespace tavrel::Layout
 {
@@ -495,6 +496,11 @@ juce::String Section::getFullPath() const
         names.insert (0, s->name);
 
     return names.joinIntoString ("/");
+}
+
+void Section::applyMarkup (const juce::String& markup, const Constants& constants)
+{
+    Layout::applyMarkup (*this, markup.toStdString(), constants);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui_toolkit/layout/SizeLimits.h"
+#include "ui_toolkit/layout/Token.h"
 
 namespace tavrel::Layout
 {
@@ -205,6 +206,9 @@ public:
 
     /** The names from the root's child down to this section joined by "/"; empty for the root. */
     juce::String getFullPath() const;
+
+    /** Applies layout markup with this section as the root (see Markup.h). */
+    void applyMarkup (const juce::String& markup, const Constants& constants);
 
     //==============================================================================
     void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
