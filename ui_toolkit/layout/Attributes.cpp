@@ -51,12 +51,15 @@ namespace
         return arranger;
     }
 
-    template <typename Setter>
-    Setter setterFor (const std::map<std::string, Setter>& setters, const std::string& name)
+    // Calls the section's setter for an attribute name of a family that shares one struct.
+    template <typename Setter, typename... Values>
+    void callSetter (const std::map<std::string, Setter>& setters, Section& section, const std::string& name, Values... values)
     {
         const auto it = setters.find (name);
         jassert (it != setters.end()); // the attribute table names only what the setters hold
-        return it != setters.end() ? it->second : nullptr;
+
+        if (it != setters.end())
+            (section.*(it->second)) (values...);
     }
 } // namespace
 
@@ -206,9 +209,7 @@ void SizeAttribute::apply (Section& section, const Token& nameToken, const std::
     };
 
     const auto size = parsePair<int> (values, nameToken.line, nameToken.text);
-
-    if (auto setter = setterFor (setters, nameToken.text))
-        (section.*setter) (size.x, size.y);
+    callSetter (setters, section, nameToken.text, size.x, size.y);
 }
 
 void RelativeSizeAttribute::apply (Section& section, const Token& nameToken, const std::vector<Token>& values)
@@ -221,9 +222,7 @@ void RelativeSizeAttribute::apply (Section& section, const Token& nameToken, con
     };
 
     const auto size = parsePair<float> (values, nameToken.line, nameToken.text);
-
-    if (auto setter = setterFor (setters, nameToken.text))
-        (section.*setter) (size.x, size.y);
+    callSetter (setters, section, nameToken.text, size.x, size.y);
 }
 
 void DimensionAttribute::apply (Section& section, const Token& nameToken, const std::vector<Token>& values)
@@ -238,11 +237,8 @@ void DimensionAttribute::apply (Section& section, const Token& nameToken, const 
         { "maxHeight", &Section::setMaxHeight },
     };
 
-    const auto value = parseSingle<int> (values, nameToken.line, nameToken.text);
-    const auto setter = setterFor (setters, nameToken.text);
-
-    if (value.has_value() && setter != nullptr)
-        (section.*setter) (*value);
+    if (const auto value = parseSingle<int> (values, nameToken.line, nameToken.text))
+        callSetter (setters, section, nameToken.text, *value);
 }
 
 void RelativeDimensionAttribute::apply (Section& section, const Token& nameToken, const std::vector<Token>& values)
@@ -257,11 +253,8 @@ void RelativeDimensionAttribute::apply (Section& section, const Token& nameToken
         { "maxRelativeHeight", &Section::setMaxRelativeHeight },
     };
 
-    const auto value = parseSingle<float> (values, nameToken.line, nameToken.text);
-    const auto setter = setterFor (setters, nameToken.text);
-
-    if (value.has_value() && setter != nullptr)
-        (section.*setter) (*value);
+    if (const auto value = parseSingle<float> (values, nameToken.line, nameToken.text))
+        callSetter (setters, section, nameToken.text, *value);
 }
 
 void JustificationAttribute::apply (Section& section, const Token& nameToken, const std::vector<Token>& values)

@@ -75,52 +75,38 @@ TEST (BasicArranger, FixedSizesLeaveTheRestOfTheStackEmpty)
 
 TEST (BasicArranger, JustificationPlacesAChildAcrossTheStack)
 {
+    using J = juce::Justification;
+
     struct Case
     {
+        int orientation;
         int justification;
         int x, y;
     };
 
-    using J = juce::Justification;
-
-    // A 40 x 20 child alone in a horizontal stack 100 x 50: its cell is 40 x 50.
-    // In a vertical stack 100 x 50: its cell is 100 x 20.
-    const Case vertical[] = {
-        { J::centred, 30, 0 },
-        { J::right, 60, 0 },
-        { J::left, 0, 0 },
-        { J::topLeft, 0, 0 },
+    // A child of at most 40 x 20 alone in a 100 x 50 area: its cell is 100 x 20 in a vertical
+    // stack and 40 x 50 in a horizontal one.
+    const Case cases[] = {
+        { BasicArranger::vertical, J::centred, 30, 0 },
+        { BasicArranger::vertical, J::right, 60, 0 },
+        { BasicArranger::vertical, J::left, 0, 0 },
+        { BasicArranger::vertical, J::topLeft, 0, 0 },
+        { BasicArranger::horizontal, J::centred, 0, 15 },
+        { BasicArranger::horizontal, J::bottom, 0, 30 },
+        { BasicArranger::horizontal, J::top, 0, 0 },
     };
 
-    for (const auto& c : vertical)
+    for (const auto& c : cases)
     {
         Section root ("root");
+        arrangerOf (root).setOrientation (c.orientation);
         auto& a = root.addSection ("A");
         a.setMaxWidth (40);
         a.setMaxHeight (20);
         a.setJustification (c.justification);
         root.setBounds ({ 0, 0, 100, 50 });
 
-        EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (c.x, c.y, 40, 20)) << c.justification;
-    }
-
-    const Case horizontal[] = {
-        { J::centred, 0, 15 },
-        { J::bottom, 0, 30 },
-        { J::top, 0, 0 },
-    };
-
-    for (const auto& c : horizontal)
-    {
-        Section root ("root");
-        arrangerOf (root).setOrientation (BasicArranger::horizontal);
-        auto& a = root.addSection ("A");
-        a.setMaxWidth (40);
-        a.setMaxHeight (20);
-        a.setJustification (c.justification);
-        root.setBounds ({ 0, 0, 100, 50 });
-
-        EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (c.x, c.y, 40, 20)) << c.justification;
+        EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (c.x, c.y, 40, 20)) << c.orientation << " " << c.justification;
     }
 }
 
