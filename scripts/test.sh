@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite once, then the tests that touch threads
-# again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer. Tests that
-# need a display run under Xvfb.
+# again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, and those
+# labelled ubsan again under the first. Tests that need a display run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,12 +30,12 @@ configure_and_build build/test
 run_ctest build/test -LE display
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure -L display
 
-echo "=== Thread tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+echo "=== Thread and undefined-behaviour tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build/asan -DBRELT_SANITIZE=address -DBRELT_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1" \
 LSAN_OPTIONS="suppressions=$sanitizer_env/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_env/ubsan.supp" \
-    run_ctest build/asan -L threads
+    run_ctest build/asan -L 'threads|ubsan'
 
 echo "=== Thread tests under ThreadSanitizer"
 configure_and_build build/tsan -DBRELT_SANITIZE=thread -DBRELT_BUILD_BENCHMARKS=OFF

@@ -7,6 +7,32 @@
 namespace tavrel
 {
 
+juce::Typeface::Ptr chooseRobotoFace (const juce::Font& font, const juce::Typeface::Ptr& thin,
+                                      const juce::Typeface::Ptr& light, const juce::Typeface::Ptr& regular,
+                                      const juce::Typeface::Ptr& medium, const juce::Typeface::Ptr& bold)
+{
+    const auto& name = font.getTypefaceName();
+
+    if (name != "Roboto" && name != juce::Font::getDefaultSansSerifFontName())
+        return {};
+
+    const auto& style = font.getTypefaceStyle();
+
+    if (style.equalsIgnoreCase ("thin"))
+        return thin;
+
+    if (style.equalsIgnoreCase ("light"))
+        return light;
+
+    if (style.equalsIgnoreCase ("bold"))
+        return bold;
+
+    if (style.equalsIgnoreCase ("medium"))
+        return medium;
+
+    return regular;
+}
+
 RobotoTypefaceLookAndFeel::RobotoTypefaceLookAndFeel()
     : RobotoTypefaceLookAndFeel (loadTypeface (BreltResources::RobotoThin_ttf,    (size_t) BreltResources::RobotoThin_ttfSize),
                                  loadTypeface (BreltResources::RobotoLight_ttf,   (size_t) BreltResources::RobotoLight_ttfSize),
@@ -35,28 +61,10 @@ RobotoTypefaceLookAndFeel::~RobotoTypefaceLookAndFeel()
 
 juce::Typeface::Ptr RobotoTypefaceLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
-    const auto& name = font.getTypefaceName();
+    if (auto face = chooseRobotoFace (font, thin, light, regular, medium, bold))
+        return face;
 
-    if (name != "Roboto" && name != juce::Font::getDefaultSansSerifFontName())
-        return juce::LookAndFeel::getTypefaceForFont (font);
-
-    const auto& style = font.getTypefaceStyle();
-
-    auto face = regular;
-
-    if (style.equalsIgnoreCase ("thin"))
-        face = thin;
-    else if (style.equalsIgnoreCase ("light"))
-        face = light;
-    else if (style.equalsIgnoreCase ("bold"))
-        face = bold;
-    else if (style.equalsIgnoreCase ("medium"))
-        face = medium;
-
-    if (face == nullptr)
-        return juce::LookAndFeel::getTypefaceForFont (font);
-
-    return face;
+    return juce::LookAndFeel::getTypefaceForFont (font);
 }
 
 juce::Typeface::Ptr RobotoTypefaceLookAndFeel::loadTypeface (const void* data, size_t size)

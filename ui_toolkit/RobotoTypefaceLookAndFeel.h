@@ -5,6 +5,15 @@
 namespace tavrel
 {
 
+/** The Roboto rule of the toolkit's look-and-feels: for a font named "Roboto" or the framework's
+    default sans-serif name, the face its style names ("thin", "light", "bold", "medium", compared
+    ignoring case, whole word only), else the regular face. Null for any other typeface name, and
+    when the chosen face is null: the caller then asks its base class.
+*/
+juce::Typeface::Ptr chooseRobotoFace (const juce::Font& font, const juce::Typeface::Ptr& thin,
+                                      const juce::Typeface::Ptr& light, const juce::Typeface::Ptr& regular,
+                                      const juce::Typeface::Ptr& medium, const juce::Typeface::Ptr& bold);
+
 /** The plug-in window's look-and-feel: LookAndFeel_V4 with five weights of Roboto embedded, so the
     window looks the same whatever fonts the system has.
 

@@ -24,6 +24,35 @@ juce::Image snapshot (juce::Component& component)
                     .convertedToFormat (juce::Image::ARGB);
 }
 
+juce::File savePicture (juce::Component& component, const juce::String& name, float scale,
+                        juce::Colour background)
+{
+    const auto drawn = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    juce::Image picture (juce::Image::ARGB, drawn.getWidth(), drawn.getHeight(), true);
+
+    {
+        juce::Graphics g (picture);
+        g.fillAll (background);
+        g.drawImageAt (drawn, 0, 0);
+    }
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (auto stream = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (picture, *stream);
+
+    return file;
+}
+
+juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
+
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaAbove)
 {
     juce::Rectangle<int> bounds;
@@ -68,6 +97,20 @@ int countPixelsNear (const juce::Image& image, juce::Colour colour, int toleranc
     return count;
 }
 
+::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
+{
+    const auto actual = image.getPixelAt (x, y);
+    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
+
+    if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)
+                                         << ", expected " << expected.toDisplayString (true)
+                                         << " (tolerance " << tolerance << ")";
+}
+
 std::unique_ptr<juce::Drawable> parseSvg (const char* text)
 {
     const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text));
@@ -85,14 +128,22 @@ juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> 
                                  juce::ModifierKeys mods, bool wasDragged)
 {
     const auto now = juce::Time::getCurrentTime();
+    return makeMouseEvent (component, position, position, now, now, mods, 1, wasDragged);
+}
 
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
+                                 juce::Point<float> mouseDownPosition, juce::Time eventTime,
+                                 juce::Time mouseDownTime, juce::ModifierKeys mods,
+                                 int numberOfClicks, bool wasDragged)
+{
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                              juce::MouseInputSource::defaultPressure,
                              juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation,
                              juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY,
-                             &component, &component, now, position, now, 1, wasDragged);
+                             &component, &component, eventTime, mouseDownPosition, mouseDownTime,
+                             numberOfClicks, wasDragged);
 }
 
 } // namespace tavrel::test

@@ -1,0 +1,269 @@
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "tests/harness/TestHelpers.h"
+#include "tests/toolkit/gestures/GestureTestSupport.h"
+
+namespace
+{
+using tavrel::GestureKind;
+using tavrel::GestureRecogniser;
+using tavrel::test::PointerScript;
+using tavrel::test::thresholdsAt300Dpi;
+
+juce::String nameOf (GestureKind kind)
+{
+    const char* names[] = { "None", "Press", "Drag", "Swipe", "Pinch", "Reserved" };
+    return names[(size_t) kind];
+}
+
+/** Writes what a recogniser's listeners hear into one line of words (a run of identical changes
+    as one word), and keeps the state it had when the gesture ended. */
+class GestureLog : public GestureRecogniser::Listener
+{
+public:
+    void gesturePressed (GestureRecogniser&) override { words.add ("pressed"); }
+    void gestureLongPressed (GestureRecogniser&) override { words.add ("long"); }
+
+    void gestureChanged (GestureRecogniser& r) override
+    {
+        const auto word = "changed:" + nameOf (r.getKind());
+
+        if (words.isEmpty() || words[words.size() - 1] != word)
+            words.add (word);
+    }
+
+    void gestureEnded (GestureRecogniser& r) override
+    {
+        words.add ("ended:" + nameOf (r.getKind()));
+        endState = r.getClassification();
+        endTouchCount = r.getTouchCount();
+        endClicks = r.getNumberOfClicks();
+        endInputType = r.getInputType();
+    }
+
+    juce::String text() const { return words.joinIntoString (" "); }
+    bool has (const char* word) const { return words.contains (word); }
+
+    tavrel::GestureClassification endState;
+    int endTouchCount = -1;
+    int endClicks = -1;
+    int endInputType = -1;
+
+private:
+    juce::StringArray words;
+};
+
+/** The 300-dpi thresholds with the given timings. */
+tavrel::GestureThresholds withTimes (std::array<int, 3> longPressMs, int holdIntervalMs)
+{
+    auto t = thresholdsAt300Dpi();
+    t.longPressMs = longPressMs;
+    t.holdIntervalMs = holdIntervalMs;
+    return t;
+}
+
+/** Thresholds whose timers never fire within a test. */
+tavrel::GestureThresholds withoutTimers()
+{
+    return withTimes ({ 60000, 60000, 60000 }, 60000);
+}
+
+/** A recogniser with a log of what it reports, and two surfaces to press on: events on
+    touchSurface come from a touch pointer. */
+struct Rig
+{
+    explicit Rig (const tavrel::GestureThresholds& thresholds)
+        : recogniser (thresholds)
+    {
+        surface.setBounds (0, 0, 400, 400);
+        touchSurface.setBounds (0, 0, 400, 400);
+        recogniser.setInputTypeFunction ([this] (const juce::MouseEvent& e)
+        {
+            return e.eventComponent == &touchSurface ? tavrel::InputType::touch : tavrel::InputType::mouse;
+        });
+        recogniser.addListener (&log);
+    }
+
+    juce::Component surface, touchSurface;
+    GestureRecogniser recogniser;
+    GestureLog log;
+};
+
+TEST (GestureRecogniser, SinglePointerMovements)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> dragTo;
+        juce::int64 dragTimeMs;
+        const char* expected;
+        int direction;
+        juce::Point<int> position;
+    };
+
+    const Case cases[] = {
+        { "a fast movement swipes", { 336, 100 }, 100,
+          "pressed changed:Press changed:Swipe ended:Swipe", tavrel::StrokeDirection::right, { 336, 100 } },
+        { "a slow movement drags", { 336, 100 }, 333,
+          "pressed changed:Press changed:Drag ended:Drag", tavrel::StrokeDirection::right, { 336, 100 } },
+        { "a slow upward movement swipes", { 100, -136 }, 333,
+          "pressed changed:Press changed:Swipe ended:Swipe", tavrel::StrokeDirection::up, { 100, -136 } },
+        { "a movement within the tap distance stays a press", { 105, 100 }, 100,
+          "pressed changed:Press ended:Press", tavrel::StrokeDirection::none, { 100, 100 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (withoutTimers());
+        auto& [surface, touchSurface, recogniser, log] = rig;
+
+        const PointerScript pointer (surface, { 100, 100 }, 5000);
+        recogniser.mouseDown (pointer.press());
+        recogniser.mouseDrag (pointer.drag (c.dragTo, 5000 + c.dragTimeMs));
+        recogniser.mouseUp (pointer.release (c.dragTo, 5000 + c.dragTimeMs + 10));
+
+        EXPECT_EQ (log.text(), c.expected);
+        EXPECT_EQ (log.endState.direction, c.direction);
+        EXPECT_EQ (log.endState.currentPosition, c.position);
+        EXPECT_EQ (log.endTouchCount, 1);
+        EXPECT_EQ (recogniser.getKind(), GestureKind::None) << "reset after the end";
+    }
+}
+
+TEST (GestureRecogniser, TwoPointersMovingApartPinch)
+{
+    Rig rig (withoutTimers());
+    auto& [surface, touchSurface, recogniser, log] = rig;
+
+    const PointerScript a (surface, { 100, 100 }, 0), b (surface, { 200, 100 }, 1);
+    recogniser.mouseDown (a.press());
+    recogniser.mouseDown (b.press());
+
+    for (int step = 1; step <= 5; ++step)
+    {
+        recogniser.mouseDrag (a.drag ({ 100 - 8 * step, 100 }, 10 * step));
+        recogniser.mouseDrag (b.drag ({ 200 + 8 * step, 100 }, 10 * step + 1));
+    }
+
+    recogniser.mouseUp (a.release ({ 60, 100 }, 60));
+    EXPECT_FALSE (log.has ("ended:Pinch")) << "one pointer is still down";
+    recogniser.mouseUp (b.release ({ 240, 100 }, 61));
+
+    EXPECT_EQ (log.text(), "pressed pressed changed:Press changed:None changed:Pinch ended:Pinch");
+    EXPECT_EQ (log.endState.axis, tavrel::StrokeAxis::horizontal);
+    EXPECT_DOUBLE_EQ (log.endState.scale, 181.0 / 101.0);
+    EXPECT_EQ (log.endTouchCount, 2);
+}
+
+TEST (GestureRecogniser, DoubleTapEndsAtItsSecondRelease)
+{
+    Rig rig (withoutTimers());
+    auto& [surface, touchSurface, recogniser, log] = rig;
+
+    const PointerScript first (surface, { 100, 100 }, 0), second (surface, { 101, 100 }, 100);
+    recogniser.mouseDown (first.press());
+    recogniser.mouseUp (first.release ({ 100, 100 }, 50));
+    recogniser.mouseDown (second.press());
+    recogniser.mouseUp (second.release ({ 101, 100 }, 150));
+
+    EXPECT_EQ (log.text(), "pressed changed:Press ended:Press");
+    EXPECT_EQ (log.endClicks, 2);
+}
+
+TEST (GestureRecogniser, TapEndsWhenTheClickWindowEnds)
+{
+    Rig rig (withTimes ({ 30, 30, 30 }, 300));
+    auto& [surface, touchSurface, recogniser, log] = rig;
+
+    const auto now = juce::Time::currentTimeMillis();
+    const PointerScript tap (surface, { 100, 100 }, now);
+    recogniser.mouseDown (tap.press());
+    recogniser.mouseUp (tap.release ({ 100, 100 }, now + 5));
+    EXPECT_EQ (log.text(), "pressed");
+
+    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.has ("ended:Press"); }, 5000));
+    brelt::test::pumpMessages (100);
+    EXPECT_EQ (log.text(), "pressed changed:Press ended:Press") << "no long press after the end";
+    EXPECT_EQ (log.endClicks, 1);
+}
+
+TEST (GestureRecogniser, PointerHeldStillLongPressesOnce)
+{
+    // Only the pointer kind under test has a short long-press time, so the kind must reach the
+    // stroke and the long-press timer.
+    struct Case
+    {
+        const char* what;
+        bool touch;
+        std::array<int, 3> longPressMs;
+    };
+
+    const Case cases[] = {
+        { "mouse", false, { 30, 60000, 60000 } },
+        { "touch", true, { 60000, 30, 60000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (withTimes (c.longPressMs, 10));
+        auto& [surface, touchSurface, recogniser, log] = rig;
+
+        const auto now = juce::Time::currentTimeMillis();
+        const PointerScript pointer (c.touch ? touchSurface : surface, { 100, 100 }, now);
+        recogniser.mouseDown (pointer.press());
+
+        EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.has ("long"); }, 5000));
+        EXPECT_TRUE (recogniser.isLongPressed());
+        EXPECT_EQ (recogniser.getInputType(), c.touch ? tavrel::InputType::touch : tavrel::InputType::mouse);
+        EXPECT_EQ (recogniser.getTouchCount(), 1);
+
+        brelt::test::pumpMessages (100);
+        recogniser.mouseUp (pointer.release ({ 100, 100 }, juce::Time::currentTimeMillis()));
+        EXPECT_EQ (log.text(), "pressed changed:Press long ended:Press");
+        EXPECT_FALSE (recogniser.isLongPressed()) << "reset after the end";
+    }
+}
+
+TEST (GestureRecogniser, MovementBeforeTheTimerPreventsTheLongPress)
+{
+    Rig rig (withTimes ({ 30, 30, 30 }, 300));
+    auto& [surface, touchSurface, recogniser, log] = rig;
+
+    const auto now = juce::Time::currentTimeMillis();
+    const PointerScript pointer (surface, { 100, 100 }, now);
+    recogniser.mouseDown (pointer.press());
+    recogniser.mouseDrag (pointer.drag ({ 336, 100 }, now + 333));
+    brelt::test::pumpMessages (150);
+    recogniser.mouseUp (pointer.release ({ 336, 100 }, now + 500));
+
+    EXPECT_EQ (log.text(), "pressed changed:Press changed:Drag ended:Drag");
+}
+
+TEST (GestureRecogniser, DisabledIgnoresEvents)
+{
+    Rig rig (withoutTimers());
+    auto& [surface, touchSurface, recogniser, log] = rig;
+    recogniser.setEnabled (false);
+
+    const PointerScript pointer (surface, { 100, 100 }, 0);
+    recogniser.mouseDown (pointer.press());
+    recogniser.mouseDrag (pointer.drag ({ 336, 100 }, 100));
+    recogniser.mouseUp (pointer.release ({ 336, 100 }, 110));
+
+    EXPECT_EQ (log.text(), "");
+}
+
+TEST (GestureRecogniser, UnknownPointerKindIsRefused)
+{
+    Rig rig (withoutTimers());
+    auto& [surface, touchSurface, recogniser, log] = rig;
+    recogniser.setInputTypeFunction ([] (const juce::MouseEvent&) { return 3; });
+
+    EXPECT_THROW (recogniser.mouseDown (PointerScript (surface, { 100, 100 }, 0).press()), std::out_of_range);
+}
+
+} // namespace

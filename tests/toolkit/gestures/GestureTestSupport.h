@@ -1,0 +1,41 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "ui_toolkit/gestures/GestureRecogniser.h"
+
+namespace tavrel::test
+{
+
+/** Millimetres per pixel at the screen origin: 25.4 / 300 on a machine without displays. */
+double millimetresPerPixel();
+
+/** The millimetre length of a pixel length at the screen origin. */
+double pixelsAsMillimetres (double pixels);
+
+/** Thresholds that judge pixel movements as a 300-dpi screen does with tap 1 mm, swipe 10 mm at
+    100 mm/s and pinch 2 mm (the values themselves without displays; scaled on a display of
+    another density, so that the same pixel cases give the same results). */
+GestureThresholds thresholdsAt300Dpi();
+
+/** A stroke through the points (the first starts it). */
+Stroke makeStroke (std::initializer_list<TimedPoint> points, bool keepAllPoints = false);
+
+/** The events of one pointer on a component from one press: times in milliseconds, positions in
+    the component's coordinates. */
+class PointerScript
+{
+public:
+    PointerScript (juce::Component& component, juce::Point<int> pressPosition, juce::int64 pressTimeMs);
+
+    juce::MouseEvent press (int numberOfClicks = 1) const;
+    juce::MouseEvent drag (juce::Point<int> position, juce::int64 timeMs) const;
+    juce::MouseEvent release (juce::Point<int> position, juce::int64 timeMs, int numberOfClicks = 1) const;
+
+private:
+    juce::Component& component;
+    juce::Point<float> pressPosition;
+    juce::Time pressTime;
+};
+
+} // namespace tavrel::test
