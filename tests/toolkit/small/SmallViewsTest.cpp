@@ -10,6 +10,7 @@
 #include "ui_toolkit/TextLayoutComponent.h"
 #include "ui_toolkit/ToolkitHelpers.h"
 #include "ui_toolkit/drawing/TvlLookAndFeel.h"
+#include "ui_toolkit/gestures/ScreenMouseEvent.h"
 
 namespace
 {
@@ -262,6 +263,16 @@ TEST (ToolkitHelpers, CreateToggleButtonGivesADefaultButton)
     EXPECT_EQ (button->getToggleState(), reference.getToggleState());
     EXPECT_EQ (button->getButtonText(), reference.getButtonText());
     EXPECT_EQ (button->getClickingTogglesState(), reference.getClickingTogglesState());
+}
+
+TEST (ToolkitHelpers, MillimetresToPixelsInvertsPixelsToMillimetres)
+{
+    // Without a display (as here, headless) 300 dpi at scale 1 apply.
+    EXPECT_EQ (tavrel::millimetresToPixels (25.4, {}), 300);
+    EXPECT_EQ (tavrel::millimetresToPixels (0.0, {}), 0);
+
+    for (const auto pixels : { 1, 7, 118, 300, 1234 })
+        EXPECT_EQ (tavrel::millimetresToPixels (tavrel::pixelsToMillimetres (pixels, {}), {}), pixels) << pixels;
 }
 
 } // namespace
