@@ -9,6 +9,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth python3
+    xdotool imagemagick
 )
 
 missing=()

@@ -4,10 +4,33 @@
 
 namespace
 {
-constexpr int defaultWidth = 800;
-constexpr int defaultHeight = 560;
 constexpr juce::uint32 windowBackground = 0xff181a1f;
+
+// Around the pages: the header's height less the overlap, the side margins and the bottom margin.
+constexpr int pageOverlap = 6;
+constexpr int pageSideMargin = 18;
+constexpr int pageBottomMargin = 19;
+constexpr int pageChromeHeight = PluginEditor::headerHeight - pageOverlap + pageBottomMargin;
+
+// The window is this much taller than its analysis page's content height.
+constexpr int windowChromeHeight = 77;
+
+constexpr ViewController::Page allPages[] { ViewController::filePage, ViewController::realtimePage,
+                                            ViewController::helpPage, ViewController::preferencesPage };
 } // namespace
+
+int PluginEditor::getWindowHeight (int page, bool realtimeKeyboardShown, bool fileKeyboardShown) noexcept
+{
+    // Help and preferences keep the size of the file page.
+    const auto keyboardShown = page == ViewController::realtimePage ? realtimeKeyboardShown : fileKeyboardShown;
+    return AnalysisPage::getContentHeight (keyboardShown) + windowChromeHeight;
+}
+
+juce::Rectangle<int> PluginEditor::getPageBounds (int width, int height) noexcept
+{
+    return { pageSideMargin, headerHeight - pageOverlap,
+             juce::jmax (0, width - 2 * pageSideMargin), juce::jmax (0, height - pageChromeHeight) };
+}
 
 PluginEditor::PluginEditor (PluginProcessor& processor,
                             ViewController& views,
@@ -17,14 +40,145 @@ PluginEditor::PluginEditor (PluginProcessor& processor,
       pluginProcessor (processor),
       viewController (views),
       realtimeController (realtime),
-      offlineController (offline)
+      offlineController (offline),
+      header (views),
+      realtimePage (processor),
+      filePage (processor),
+      helpPage (views),
+      preferencesPage (processor)
 {
-    setSize (defaultWidth, defaultHeight);
+    viewController.addListener (this);
+    realtimeController.addListener (this);
+    offlineController.addListener (this);
+
+    addAndMakeVisible (header);
+    addAndMakeVisible (realtimePage);
+    addChildComponent (filePage);
+    addChildComponent (helpPage);
+    addChildComponent (preferencesPage);
+    realtimePage.toFront (true);
+
+    resized();
+    applyZoom();
+    updateSize();
+
+    // Opens at the tall size with both keyboard areas showing; the posted call restores them.
+    savedKeyboardFlags = std::make_pair (realtimeController.getKeyboardShown(), offlineController.getKeyboardShown());
+    realtimeController.setKeyboardShown (true);
+    offlineController.setKeyboardShown (true);
+    updateSize();
+
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<PluginEditor> (this)]
+    {
+        if (editor != nullptr)
+        {
+            editor->restoreKeyboardState();
+            editor->showPage();
+        }
+    });
 }
 
-PluginEditor::~PluginEditor() = default;
+PluginEditor::~PluginEditor()
+{
+    viewController.removeListener (this);
+    realtimeController.removeListener (this);
+    offlineController.removeListener (this);
+
+    // A window closed before its posted call ran; it is going, so it is not resized.
+    restoreKeyboardFlags();
+}
+
+void PluginEditor::updateSize()
+{
+    setSize (windowWidth, getWindowHeight (viewController.getView(), realtimeController.getKeyboardShown(),
+                                           offlineController.getKeyboardShown()));
+}
+
+void PluginEditor::showPage()
+{
+    const auto current = viewController.getView();
+
+    for (auto page : allPages)
+        getPage (page)->setVisible (page == current);
+
+    updateSize();
+}
+
+juce::Component* PluginEditor::getPage (int page) noexcept
+{
+    switch (page)
+    {
+        case ViewController::filePage:          return &filePage;
+        case ViewController::realtimePage:      return &realtimePage;
+        case ViewController::helpPage:          return &helpPage;
+        case ViewController::preferencesPage:   return &preferencesPage;
+        default:                                return nullptr;
+    }
+}
+
+void PluginEditor::restoreKeyboardState()
+{
+    if (! restoreKeyboardFlags())
+        return;
+
+    // Some hosts take the size only from a change they see.
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        const auto width = getWidth(), height = getHeight();
+        setBounds (0, 0, width, juce::jmax (0, height - 1));
+        setBounds (0, 0, width, height);
+    }
+}
+
+bool PluginEditor::restoreKeyboardFlags()
+{
+    if (! savedKeyboardFlags.has_value())
+        return false;
+
+    const auto flags = *savedKeyboardFlags;
+    savedKeyboardFlags.reset();
+    realtimeController.setKeyboardShown (flags.first);
+    offlineController.setKeyboardShown (flags.second);
+    return true;
+}
+
+void PluginEditor::viewChanged()
+{
+    showPage();
+}
+
+void PluginEditor::zoomFactorChanged()
+{
+    applyZoom();
+    updateSize();
+}
+
+void PluginEditor::applyZoom()
+{
+    // The settings keep the factor within 0.5 to 1.5.
+    const auto zoom = viewController.getZoomFactor();
+    auto& desktop = juce::Desktop::getInstance();
+
+    if (desktop.getGlobalScaleFactor() != zoom)
+        desktop.setGlobalScaleFactor (zoom);
+}
+
+void PluginEditor::keyboardShownChanged()
+{
+    updateSize();
+}
 
 void PluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (windowBackground));
+}
+
+void PluginEditor::resized()
+{
+    header.setBounds (0, 0, getWidth(), headerHeight);
+
+    const auto pageBounds = getPageBounds (getWidth(), getHeight());
+
+    for (auto page : allPages)
+        getPage (page)->setBounds (pageBounds);
 }

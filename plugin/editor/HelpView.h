@@ -1,0 +1,43 @@
+#pragma once
+
+#include "plugin/editor/InfoPage.h"
+#include "ui_toolkit/HyperlinkList.h"
+
+namespace BRELT
+{
+/**
+    Page 2 of the window: the maker's logo, the version text, three links (the user manual with
+    its size, the maker's product page, a support e-mail) centred at their required width, two
+    notice lines at the bottom, and a close button back to the analysis page shown last.
+
+    The manual's size is read once, when the page is built; a missing manual is listed with size 0.
+    Links open through tavrel::openLink. Message thread only.
+*/
+class HelpView : public InfoPage
+{
+public:
+    /** Where the manual is installed: "tavrel/BRELT/BRELT User Manual.pdf" in the system's shared
+        application-data folder (/opt on Linux). Any thread. */
+    static juce::File getManualFile();
+
+    /** The maker's product page and the support request (a mailto: link whose subject names the
+        product). */
+    static juce::URL getProductPageUrl();
+    static juce::URL getSupportRequestUrl();
+
+    explicit HelpView (ViewController& viewController);
+    ~HelpView() override;
+
+    const tavrel::HyperlinkList& getLinks() const noexcept     { return links; }
+    const juce::Label& getNoticeLabel (int index) const        { return index == 0 ? firstNotice : secondNotice; }
+
+private:
+    void layoutContent (juce::Rectangle<int> area) override;
+
+    tavrel::HyperlinkList links;
+    juce::Label firstNotice;
+    juce::Label secondNotice;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpView)
+};
+} // namespace BRELT

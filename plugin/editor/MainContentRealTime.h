@@ -1,0 +1,61 @@
+#pragma once
+
+#include "plugin/editor/AnalysisPage.h"
+#include "plugin/processor/RealtimeController.h"
+
+/**
+    Page 1 of the window, shown first: the live analysis of the audio the host plays through the
+    plug-in. Besides what every analysis page has (AnalysisPage) it has a start/stop button (a
+    play triangle, pause bars while analysing) and a reset button, and the real-time footer.
+
+    It polls the analysis node's published result every 4000 ms and hands it to the controller,
+    which keeps it only when it is new and strong enough; the controller's notification brings it
+    back to the page. Polling runs from construction, stops when the analysis is stopped or reset
+    and starts again with the analysis.
+
+    The processor must outlive the page. Message thread only.
+*/
+class MainContentRealTime : public AnalysisPage,
+                            public juce::MultiTimer,
+                            public RealtimeController::Listener
+{
+public:
+    static constexpr int pollTimerId = 1;
+    static constexpr int pollIntervalMilliseconds = 4000;
+
+    explicit MainContentRealTime (PluginProcessor& processor);
+    ~MainContentRealTime() override;
+
+    /** Shows a result unless it is the one shown. */
+    void showResult (const AnalysisResult& result);
+
+    /** Shows the default result: no keys, tuning 0. */
+    void clearResult();
+
+    void startPolling();
+    void stopPolling();
+    bool isPolling() const                          { return isTimerRunning (pollTimerId); }
+
+    /** The poll: the node's published result goes to the controller. */
+    void timerCallback (int timerId) override;
+
+    // RealtimeController::Listener
+    void selectedKeyChanged() override;
+    void resultChanged() override;
+    void keyboardShownChanged() override;
+    void spellingChanged() override;
+    void analysingChanged() override;
+    void analysisReset() override;
+
+    void resized() override;
+
+    RectangleButtonWithSymbol& getStartStopButton() noexcept   { return startStopButton; }
+    RectangleButtonWithSymbol& getResetButton() noexcept       { return resetButton; }
+
+private:
+    RealtimeController& controller;
+    RectangleButtonWithSymbol startStopButton;
+    RectangleButtonWithSymbol resetButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentRealTime)
+};
