@@ -11,8 +11,9 @@ using FileValue = SaveAndCancelableValue<juce::File>;
 
 /** Keeps a text editor and a folder value in step. The editor shows the value's path; Return
     accepts the typed path when it names a usable folder (isUsableDirectoryPath) and otherwise
-    brings up the "Set Path" dialog ("OK" lets the user correct the text, "Cancel" reverts);
-    Escape reverts; leaving the editor without Return discards what was typed.
+    brings up the "Set Path" dialog ("OK" lets the user correct the text, "Cancel" reverts and
+    moves the focus on), answered without a modal loop; Escape reverts; leaving the editor without
+    Return discards what was typed.
 
     The synchroniser owns itself: make it with attach(). It lives as long as both its editor and
     its value, and whichever goes first deletes it. Message thread only.
