@@ -36,10 +36,9 @@ class PanelDisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
 
-        tavrel::test::ignoreXErrors();
         juce::Desktop::setMousePosition ({ 5, 5 });
     }
 
