@@ -1,6 +1,7 @@
 #include "ui_toolkit/TavrelLogo.h"
 
 #include "BreltResources.h"
+#include "ui_toolkit/DrawableComponent.h"
 #include "ui_toolkit/DrawableFills.h"
 
 namespace tavrel
@@ -25,12 +26,8 @@ TavrelLogo::~TavrelLogo() = default;
 
 void TavrelLogo::resized()
 {
-    if (drawable == nullptr || getWidth() <= 0 || getHeight() <= 0)
-        return;
-
-    drawable->setTransform (juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                                .getTransformToFit (drawable->getDrawableBounds(),
-                                                    juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight())));
+    if (drawable != nullptr)
+        fitDrawable (*drawable, getWidth(), getHeight());
 }
 
 } // namespace tavrel

@@ -1,5 +1,7 @@
 #include "plugin/processor/Settings.h"
 
+#include <cstdlib>
+
 #include <cmath>
 
 namespace
@@ -92,10 +94,13 @@ juce::File Settings::getFile()
 
 float Settings::getZoomFactor()
 {
-    const auto zoom = (float) getProperties().getDoubleValue (zoomFactorKey, 1.0);
+    // The file may have been edited or damaged: text that is not wholly a number (which JUCE would
+    // read as 0) counts as never set, and a zoom outside this range makes an unusable window.
+    const auto text = getProperties().getValue (zoomFactorKey, "1.0").trim();
+    char* end = nullptr;
+    const auto zoom = (float) std::strtod (text.toRawUTF8(), &end);
 
-    // The file may have been edited or damaged; a zoom outside this range makes an unusable window.
-    if (! std::isfinite (zoom))
+    if (text.isEmpty() || *end != '\0' || ! std::isfinite (zoom))
         return 1.0f;
 
     return juce::jlimit (minimumZoom, maximumZoom, zoom);

@@ -1,5 +1,7 @@
 #include "tests/harness/UiTestSupport.h"
 
+#include <cstdlib>
+
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,15 @@ void ignoreXErrors()
     if (lib != nullptr)
         if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (lib, "XSetErrorHandler")))
             setHandler (ignoreXError);
+}
+
+bool prepareDesktop()
+{
+    if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return false;
+
+    ignoreXErrors();
+    return true;
 }
 
 juce::Image snapshot (juce::Component& component)

@@ -64,6 +64,10 @@ std::unique_ptr<juce::Drawable> parseSvg (const char* text);
     nothing where libX11 cannot be loaded. */
 void ignoreXErrors();
 
+/** True when an X display is there for windows and a real pointer; it then also makes X errors
+    non-fatal (ignoreXErrors). Tests that need a desktop skip themselves when it returns false. */
+bool prepareDesktop();
+
 /** A mouse event on a component as JUCE would deliver it. */
 juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
                                  juce::ModifierKeys mods, bool wasDragged);

@@ -117,6 +117,27 @@ TEST_F (SettingsTest, TheStoredZoomIsClampedToAUsableRange)
     }
 }
 
+TEST_F (SettingsTest, AStoredZoomThatIsNotWhollyANumberCountsAsNeverSet)
+{
+    struct Case { const char* stored; float expected; };
+    const Case cases[] = { { "abc", 1.0f }, { "", 1.0f }, { "1.2x", 1.0f }, { " ", 1.0f }, { " 1.25 ", 1.25f },
+                           { "0", 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+            juce::PropertiesFile file (settingsFile(), options);
+            file.setValue ("zoomFactor", c.stored);
+            ASSERT_TRUE (file.saveIfNeeded());
+        }
+
+        Settings settings;
+        EXPECT_EQ (settings.getZoomFactor(), c.expected) << '"' << c.stored << '"';
+    }
+}
+
 TEST_F (SettingsTest, OnlyTheTuningOptionNotifiesAndItAlwaysDoes)
 {
     std::vector<int> order;

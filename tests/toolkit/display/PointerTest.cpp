@@ -17,10 +17,9 @@ class PointerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
 
-        tavrel::test::ignoreXErrors();
         window.setBounds (100, 100, 400, 200);
         window.addToDesktop (0);
         window.setVisible (true);

@@ -20,10 +20,8 @@ class DesktopTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
-
-        tavrel::test::ignoreXErrors();
     }
 
     static void show (juce::Component& topLevel, juce::Rectangle<int> bounds)

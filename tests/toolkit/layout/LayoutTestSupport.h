@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/toolkit/layout/LayoutDiagnostics.h"
+#include "ui_toolkit/layout/BasicArranger.h"
+#include "ui_toolkit/layout/Markup.h"
+
+namespace tavrel::test
+{
+
+/** A fresh root section "root" after applying markup to it, with the diagnostic lines it gave. */
+struct AppliedMarkup
+{
+    std::unique_ptr<Layout::Section> root;
+    std::vector<std::string> lines;
+
+    /** The section at a path below the root; throws (failing the test) when there is none. */
+    Layout::Section& at (const juce::String& path) const
+    {
+        if (auto* s = root->findSection (path))
+            return *s;
+
+        throw std::runtime_error ("no section " + path.toStdString());
+    }
+};
+
+inline AppliedMarkup applyToFreshRoot (const std::string& markup, const Layout::Constants& constants = {})
+{
+    AppliedMarkup result { std::make_unique<Layout::Section> ("root"), {} };
+    ScopedLayoutDiagnostics diagnostics;
+    Layout::applyMarkup (*result.root, markup, constants);
+    result.lines = diagnostics.take();
+    return result;
+}
+
+/** The names of a section's children, in order. */
+inline std::vector<std::string> childNames (const Layout::Section& s)
+{
+    std::vector<std::string> names;
+
+    for (auto* child : s.getChildren())
+        names.push_back (child->getName().toStdString());
+
+    return names;
+}
+
+/** A section's arranger, which the test expects to be a BasicArranger. */
+inline Layout::BasicArranger& arrangerOf (Layout::Section& s)
+{
+    return dynamic_cast<Layout::BasicArranger&> (*s.getArranger());
+}
+
+} // namespace tavrel::test

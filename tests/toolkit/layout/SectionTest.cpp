@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/layout/LayoutDiagnostics.h"
+#include "ui_toolkit/layout/BasicArranger.h"
+#include "ui_toolkit/layout/Section.h"
+#include "ui_toolkit/layout/SectionOverlay.h"
+
+namespace
+{
+using tavrel::Layout::BasicArranger;
+using tavrel::Layout::Section;
+using tavrel::Layout::SizeLimits;
+using tavrel::test::ScopedLayoutDiagnostics;
+
+constexpr int unlimited = SizeLimits::maxPixels;
+
+TEST (Section, StartsWithDefaults)
+{
+    Section s ("S");
+    const auto& l = s.getLimits();
+
+    EXPECT_EQ (l, SizeLimits());
+    EXPECT_EQ (l.maxWidth, unlimited);
+    EXPECT_TRUE (s.isSizeFromChildren (false));
+    EXPECT_TRUE (s.isSizeFromChildren (true));
+    EXPECT_EQ (s.getVisibility(), tavrel::Layout::visible);
+    EXPECT_EQ (s.getJustification(), juce::Justification::centred);
+    EXPECT_TRUE (s.getBounds().isEmpty());
+
+    auto* arranger = dynamic_cast<BasicArranger*> (s.getArranger());
+    ASSERT_NE (arranger, nullptr);
+    EXPECT_EQ (arranger->getOrientation(), BasicArranger::vertical);
+    EXPECT_EQ (arranger->getChildSpacerSize(), juce::Range<int> (0, unlimited));
+    EXPECT_EQ (arranger->getChildSpacerPlacement(), BasicArranger::none);
+}
+
+TEST (Section, SizeSettersWriteLimitsAndFlags)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Section&)> set;
+        int minWidth, maxWidth, minHeight, maxHeight;
+        bool flags;
+    };
+
+    const Case cases[] = {
+        { "setSize", [] (Section& s) { s.setSize (20, 30); }, 20, 20, 30, 30, false },
+        { "setMinSize", [] (Section& s) { s.setMinSize (20, 30); }, 20, unlimited, 30, unlimited, false },
+        { "setMaxSize", [] (Section& s) { s.setMaxSize (20, 30); }, 0, 20, 0, 30, false },
+        { "setWidth", [] (Section& s) { s.setWidth (12); }, 12, 12, 0, unlimited, true },
+        { "setMaxWidth", [] (Section& s) { s.setMaxWidth (2000000); }, 0, unlimited, 0, unlimited, true },
+        { "setMinWidth", [] (Section& s) { s.setMinWidth (-5); }, 0, unlimited, 0, unlimited, true },
+        { "setHeight", [] (Section& s) { s.setHeight (7); }, 0, unlimited, 7, 7, false },
+        { "setLimit width", [] (Section& s) { s.setLimit (false, true, 9); }, 0, 9, 0, unlimited, true },
+        { "setLimit height", [] (Section& s) { s.setLimit (true, false, 9); }, 0, unlimited, 9, unlimited, false },
+        { "a maximum below the minimum", [] (Section& s) { s.setMinWidth (50); s.setMaxWidth (10); }, 10, 10, 0, unlimited, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        Section s ("S");
+        c.set (s);
+        const auto& l = s.getLimits();
+
+        EXPECT_EQ (l.minWidth, c.minWidth) << c.what;
+        EXPECT_EQ (l.maxWidth, c.maxWidth) << c.what;
+        EXPECT_EQ (l.minHeight, c.minHeight) << c.what;
+        EXPECT_EQ (l.maxHeight, c.maxHeight) << c.what;
+        EXPECT_EQ (s.isSizeFromChildren (false), c.flags) << c.what;
+        EXPECT_EQ (s.isSizeFromChildren (true), c.flags) << c.what;
+    }
+}
+
+TEST (Section, RelativeSettersClampAndSetFlags)
+{
+    Section s ("S");
+    s.setRelativeWidth (1.5f);
+    EXPECT_EQ (s.getLimits().minRelativeWidth, 1.0f);
+    EXPECT_EQ (s.getLimits().maxRelativeWidth, 1.0f);
+    EXPECT_TRUE (s.isSizeFromChildren (true));
+
+    s.setRelativeSize (0.5f, -2.0f);
+    EXPECT_EQ (s.getLimits().minRelativeWidth, 0.5f);
+    EXPECT_FALSE (s.hasRelativeLimits (true));
+    EXPECT_FALSE (s.isSizeFromChildren (false));
+
+    s.setMaxRelativeHeight (0.25f);
+    EXPECT_TRUE (s.hasRelativeLimits (true));
+
+    s.setWidth (10); // clears the relative width limits it writes
+    EXPECT_FALSE (s.hasRelativeLimits (false));
+}
+
+TEST (Section, SizeLimitsTakeOwnLimitsWhereTheFlagIsOff)
+{
+    Section s ("S");
+    s.addSection ("A").setSize (20, 30);
+    s.setPadding (juce::BorderSize<int> (1));
+    s.setMargin (juce::BorderSize<int> (2));
+
+    // Both flags on: the children's limits (plus padding) within the section's own, plus margin.
+    EXPECT_EQ (s.getSizeLimits().minWidth, 20 + 2 + 4);
+    EXPECT_EQ (s.getSizeLimits().maxHeight, 30 + 2 + 4);
+
+    s.setMaxHeight (100); // flags off: the section's own limits, plus margin
+    EXPECT_EQ (s.getSizeLimits().minWidth, 0 + 4);
+    EXPECT_EQ (s.getSizeLimits().maxHeight, 100 + 4);
+
+    s.setVisibility (tavrel::Layout::collapsed);
+    EXPECT_EQ (s.getSizeLimits(), SizeLimits::zero());
+}
+
+//==============================================================================
+/*  root
+     +- Items
+     |   +- Row
+     |   +- Label
+     +- Other
+     |   +- Label
+     +- A
+     |   +- B
+     +- A
+         +- C
+*/
+struct Tree
+{
+    Tree()
+    {
+        items.addSection ("Row");
+        items.addSection ("Label");
+        other.addSection ("Label");
+        firstA.addSection ("B");
+        secondA.addSection ("C");
+    }
+
+    Section root { "root" };
+    Section& items = root.addSection ("Items");
+    Section& other = root.addSection ("Other");
+    Section& firstA = root.addSection ("A");
+    Section& secondA = root.addSection ("A");
+};
+
+TEST (Section, FindSectionResolvesPaths)
+{
+    Tree t;
+
+    struct Case
+    {
+        Section* from;
+        const char* path;
+        Section* expected;
+    };
+
+    const Case cases[] = {
+        { &t.root, "", &t.root },
+        { &t.root, "/", &t.root },
+        { &t.root, "Items/Row", t.items.getChildren()[0] },
+        { &t.root, "/Items/Row/", t.items.getChildren()[0] },
+        { &t.root, "*/Label", t.items.getChildren()[1] },
+        { &t.root, "*/Items", &t.items },
+        { &t.root, "Other/Label", t.other.getChildren()[0] },
+        { &t.items, "../Other", &t.other },
+        { &t.items, "*/Items", &t.items },
+        { &t.items, "Row/..", &t.items },
+        { &t.root, "A/B", t.firstA.getChildren()[0] },
+        { &t.root, "*/C", t.secondA.getChildren()[0] },
+        { &t.root, "*", nullptr },
+        { &t.root, "A/C", nullptr },
+        { &t.root, "Items//Row", nullptr },
+        { &t.root, "Nope", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScopedLayoutDiagnostics diagnostics;
+        EXPECT_EQ (c.from->findSection (c.path), c.expected) << c.path;
+        EXPECT_EQ (diagnostics.take().size(), c.expected == nullptr ? 1u : 0u) << c.path;
+    }
+}
+
+TEST (Section, FindSectionReportsAMissWithItsStart)
+{
+    Tree t;
+    ScopedLayoutDiagnostics diagnostics;
+
+    EXPECT_EQ (t.root.findSection (".."), nullptr);
+    EXPECT_EQ (t.items.findSection ("../Nope"), nullptr);
+    EXPECT_EQ (t.items.getChildren()[0]->findSection ("X"), nullptr);
+
+    const std::vector<std::string> expected {
+        "tavrel::Layout::Section: path '..' could not be found!",
+        "tavrel::Layout::Section: path '../Nope' could not be found, starting from 'Items'!",
+        "tavrel::Layout::Section: path 'X' could not be found, starting from 'Items/Row'!",
+    };
+    EXPECT_EQ (diagnostics.take(), expected);
+}
+
+TEST (Section, FullPathLeavesOutTheRoot)
+{
+    Tree t;
+    EXPECT_EQ (t.root.getFullPath(), "");
+    EXPECT_EQ (t.items.getFullPath(), "Items");
+    EXPECT_EQ (t.items.getChildren()[0]->getFullPath(), "Items/Row");
+}
+
+//==============================================================================
+TEST (Section, AddSectionNeverMakesACycleOrASharedChild)
+{
+    Section root ("root");
+    auto& a = root.addSection ("A");
+    auto& b = a.addSection ("B");
+
+    EXPECT_EQ (b.addSection (&root), &root) << "an ancestor";
+    EXPECT_EQ (b.addSection (&b), &b) << "itself";
+    EXPECT_EQ (root.addSection (&a), &a) << "already a child";
+    EXPECT_EQ (root.getChildren().size(), 1);
+    EXPECT_TRUE (b.getChildren().isEmpty());
+
+    // Moving a section detaches it from its old parent; each tree then deletes its own.
+    auto other = std::make_unique<Section> ("other");
+    other->addSection (&b);
+    EXPECT_TRUE (a.getChildren().isEmpty());
+    EXPECT_EQ (b.getParentSection(), other.get());
+    EXPECT_EQ (other->getChildren().size(), 1);
+}
+
+TEST (Section, RemoveSectionDeletesOnlyItsOwnChildren)
+{
+    Section root ("root");
+    auto& a = root.addSection ("A");
+    auto& nested = a.addSection ("Nested");
+
+    root.removeSection (&nested); // not a child of root
+    EXPECT_EQ (a.getChildren().size(), 1);
+
+    root.removeSection (nullptr);
+    root.removeSection (&a);
+    EXPECT_TRUE (root.getChildren().isEmpty());
+}
+
+TEST (Section, AddAndRemoveLayOutAgainWhenTheBoundsHaveASize)
+{
+    Section root ("root");
+    root.setBounds ({ 0, 0, 40, 100 });
+
+    auto& a = root.addSection ("A");
+    EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (0, 0, 40, 100));
+
+    auto& b = root.addSection ("B");
+    EXPECT_EQ (a.getBounds().getHeight(), 50);
+    EXPECT_EQ (b.getBounds().getHeight(), 50);
+
+    root.removeSection (&a);
+    EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (0, 0, 40, 100));
+}
+
+//==============================================================================
+TEST (Section, ComponentsBecomeChildrenOfTheRootComponent)
+{
+    juce::Component rootComponent, aComponent, lateComponent;
+    Section root ("root");
+    root.setComponent (&rootComponent, false);
+    EXPECT_EQ (rootComponent.getParentComponent(), nullptr) << "the root's component is not its own child";
+
+    auto& a = root.addSection ("A");
+    a.setComponent (&aComponent, false);
+    EXPECT_EQ (aComponent.getParentComponent(), &rootComponent);
+    EXPECT_TRUE (aComponent.isVisible());
+
+    // A subtree that already has a component joins the tree later.
+    auto* late = new Section ("Late");
+    late->setComponent (&lateComponent, false);
+    EXPECT_EQ (lateComponent.getParentComponent(), nullptr);
+    a.addSection (late);
+    EXPECT_EQ (lateComponent.getParentComponent(), &rootComponent);
+
+    root.removeSection (&a);
+    EXPECT_EQ (aComponent.getParentComponent(), nullptr);
+    EXPECT_EQ (lateComponent.getParentComponent(), nullptr);
+}
+
+TEST (Section, OnlyOwnedComponentsAreDeleted)
+{
+    juce::Component::SafePointer<juce::Component> owned, notOwned;
+    auto kept = std::make_unique<juce::Component>();
+
+    {
+        Section root ("root");
+        owned = root.addSection ("A").setComponent (new juce::Component(), true);
+        notOwned = root.addSection ("B").setComponent (kept.get(), false);
+        EXPECT_TRUE (root.getChildren()[0]->ownsAttachedComponent());
+    }
+
+    EXPECT_EQ (owned.getComponent(), nullptr);
+    EXPECT_EQ (notOwned.getComponent(), kept.get());
+}
+
+TEST (Section, ReattachingTheSameComponentOnlyChangesOwnership)
+{
+    auto* c = new juce::Component();
+    juce::Component::SafePointer<juce::Component> watch (c);
+
+    {
+        Section s ("S");
+        s.setComponent (c, true);
+        s.setComponent (c, false); // must not delete it
+        EXPECT_EQ (watch.getComponent(), c);
+        EXPECT_FALSE (s.ownsAttachedComponent());
+
+        s.setComponent (c, true);
+        EXPECT_EQ (s.getComponent(), c);
+    }
+
+    EXPECT_EQ (watch.getComponent(), nullptr);
+}
+
+TEST (Section, ReplacingAndDetachingComponents)
+{
+    Section s ("S");
+    juce::Component::SafePointer<juce::Component> first (s.setComponent (new juce::Component(), true));
+    juce::Component second;
+
+    s.setComponent (&second, false);
+    EXPECT_EQ (first.getComponent(), nullptr) << "the owned component it replaced is deleted";
+
+    EXPECT_EQ (s.detachComponent(), &second);
+    EXPECT_EQ (s.getComponent(), nullptr);
+    EXPECT_EQ (s.detachComponent(), nullptr);
+}
+
+TEST (Section, AComponentDeletedFirstLeavesTheSectionSafe)
+{
+    Section s ("S");
+    auto* c = new juce::Component();
+    s.setComponent (c, true);
+    delete c;
+
+    EXPECT_EQ (s.getComponent(), nullptr);
+    EXPECT_FALSE (s.ownsAttachedComponent());
+    s.setBounds ({ 0, 0, 10, 10 });
+}
+
+TEST (Section, ComponentsFollowTheirSectionsBoxAndVisibility)
+{
+    juce::Component rootComponent, aComponent, bComponent;
+    Section root ("root");
+    root.setComponent (&rootComponent, false);
+    auto& a = root.addSection ("A");
+    a.setHeight (20);
+    a.setMargin (juce::BorderSize<int> (2));
+    a.setComponent (&aComponent, false);
+    auto& b = root.addSection ("B");
+    b.setComponent (&bComponent, false);
+
+    root.setBounds ({ 0, 0, 100, 60 });
+    EXPECT_EQ (rootComponent.getBounds(), juce::Rectangle<int> (0, 0, 100, 60));
+    EXPECT_EQ (aComponent.getBounds(), juce::Rectangle<int> (2, 2, 96, 20));
+    EXPECT_EQ (bComponent.getBounds(), juce::Rectangle<int> (0, 24, 100, 36));
+
+    b.setVisibility (tavrel::Layout::hidden);
+    EXPECT_FALSE (bComponent.isVisible());
+    root.setBounds ({ 0, 0, 100, 60 });
+    EXPECT_EQ (bComponent.getBounds(), juce::Rectangle<int> (0, 24, 100, 36)) << "hidden keeps its place";
+
+    root.setVisibility (tavrel::Layout::collapsed);
+    EXPECT_FALSE (aComponent.isVisible()) << "inherited";
+    EXPECT_EQ (a.getEffectiveVisibility(), tavrel::Layout::collapsed);
+
+    root.setVisibility (tavrel::Layout::visible);
+    EXPECT_TRUE (aComponent.isVisible());
+    EXPECT_FALSE (bComponent.isVisible());
+}
+
+TEST (Section, AttachingToACollapsedSectionHidesTheComponent)
+{
+    juce::Component rootComponent, c;
+    rootComponent.addAndMakeVisible (c); // already where the tree would put it
+    Section root ("root");
+    root.setComponent (&rootComponent, false);
+    auto& a = root.addSection ("A");
+    a.setVisibility (tavrel::Layout::collapsed);
+
+    a.setComponent (&c, false);
+    EXPECT_FALSE (c.isVisible());
+}
+
+TEST (Section, ResizingTheComponentFromOutsideMovesTheSection)
+{
+    juce::Component c;
+    Section s ("S");
+    s.setMargin (juce::BorderSize<int> (3));
+    auto& child = s.addSection ("Child");
+    s.setComponent (&c, false);
+
+    c.setBounds (10, 20, 50, 40);
+    EXPECT_EQ (s.getBounds(), juce::Rectangle<int> (7, 17, 56, 46));
+    EXPECT_EQ (child.getBounds(), juce::Rectangle<int> (10, 20, 50, 40));
+
+    c.setTopLeftPosition (30, 30); // a move alone changes nothing
+    EXPECT_EQ (s.getBounds(), juce::Rectangle<int> (7, 17, 56, 46));
+
+    s.refreshBounds();
+    EXPECT_EQ (s.getBounds(), juce::Rectangle<int> (27, 27, 56, 46));
+}
+
+TEST (Section, CollapsedSectionTakesNoSpace)
+{
+    Section s ("S");
+    auto& child = s.addSection ("Child");
+    s.setBounds ({ 0, 0, 30, 30 });
+
+    s.setVisibility (tavrel::Layout::collapsed);
+    s.setBounds ({ 5, 6, 100, 100 });
+
+    EXPECT_EQ (s.getBounds(), juce::Rectangle<int> (5, 6, 0, 0));
+    EXPECT_EQ (child.getBounds(), juce::Rectangle<int> (0, 0, 30, 30));
+}
+
+TEST (Section, LayoutCallbacksRunInKeyOrderAfterLayout)
+{
+    Section s ("S");
+    std::vector<int> calls;
+    s.setLayoutCallback (2, [&] (Section& x) { calls.push_back (2); EXPECT_EQ (x.getBounds().getWidth(), 10); });
+    s.setLayoutCallback (1, [&] (Section&) { calls.push_back (1); });
+    s.setLayoutCallback (3, [&] (Section&) { calls.push_back (3); });
+    s.setLayoutCallback (3, nullptr);
+
+    s.setBounds ({ 0, 0, 10, 10 });
+    EXPECT_EQ (calls, (std::vector<int> { 1, 2 }));
+}
+
+TEST (Section, AreaInSpaceConvertsScreenAreas)
+{
+    juce::Component c;
+    c.setBounds (10, 20, 100, 100);
+
+    EXPECT_EQ ((tavrel::Layout::AreaInSpace { { 15, 25, 5, 5 }, 0 }.toLocal (&c)), juce::Rectangle<int> (15, 25, 5, 5));
+    EXPECT_EQ ((tavrel::Layout::AreaInSpace { { 15, 25, 5, 5 }, 1 }.toLocal (&c)), juce::Rectangle<int> (5, 5, 5, 5));
+    EXPECT_EQ ((tavrel::Layout::AreaInSpace { { 15, 25, 5, 5 }, 1 }.toLocal (nullptr)), juce::Rectangle<int> (15, 25, 5, 5));
+}
+
+TEST (Section, OverlayDescribesAndDrawsTheTree)
+{
+    Section root ("root");
+    root.addSection ("A").setSize (20, 10);
+    root.setBounds ({ 0, 0, 50, 40 });
+
+    EXPECT_EQ (tavrel::Layout::SectionOverlay::describe (*root.getChildren()[0]),
+               "15,0,20,10 | min 20,10,20,10 | max 20,10,20,10");
+    EXPECT_EQ (tavrel::Layout::SectionOverlay::describe (Section ("fresh")), "0,0,0,0 | min 0,0,0,0 | max ~,~,~,~");
+
+    juce::Image image (juce::Image::ARGB, 50, 40, true);
+    juce::Graphics g (image);
+    tavrel::Layout::SectionOverlay overlay;
+    overlay.paint (g, root);
+
+    EXPECT_GT (image.getPixelAt (0, 20).getAlpha(), 0) << "the root's outline";
+    EXPECT_GT (image.getPixelAt (15, 5).getAlpha(), 0) << "A's outline";
+}
+
+} // namespace

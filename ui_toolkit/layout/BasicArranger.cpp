@@ -1,0 +1,256 @@
+#include "ui_toolkit/layout/BasicArranger.h"
+
+#include "ui_toolkit/layout/Section.h"
+
+namespace tavrel::Layout
+{
+
+namespace
+{
+    // The children with the temporary spacer sections inserted, which this object owns.
+    struct Entries
+    {
+        juce::Array<Section*> list;
+        std::vector<std::unique_ptr<Section>> spacers;
+
+        bool isSpacer (const Section* s) const
+        {
+            for (auto& spacer : spacers)
+                if (spacer.get() == s)
+                    return true;
+
+            return false;
+        }
+    };
+
+    Section* makeSpacer (Entries& entries, const BasicArranger::Settings& settings)
+    {
+        const auto vertical = settings.orientation == BasicArranger::vertical;
+        const auto min = juce::jlimit (0, SizeLimits::maxPixels, settings.childSpacerSize.getStart());
+        const auto max = juce::jlimit (min, SizeLimits::maxPixels, settings.childSpacerSize.getEnd());
+
+        auto spacer = std::make_unique<Section> (juce::String());
+        spacer->setArranger (nullptr);
+
+        auto& limits = spacer->getLimits();
+        limits = SizeLimits::zero();
+        limits.set (vertical, true, max, true);
+        limits.set (vertical, false, min, true);
+
+        spacer->setSizeFromChildren (vertical);
+        spacer->setBounds ({ 0, 0, min, min });
+
+        entries.spacers.push_back (std::move (spacer));
+        return entries.spacers.back().get();
+    }
+
+    Entries withSpacers (const juce::Array<Section*>& children, const BasicArranger::Settings& settings)
+    {
+        Entries entries;
+        entries.list = children;
+        const auto placement = settings.childSpacerPlacement;
+
+        if ((placement & BasicArranger::after) != 0)
+            entries.list.add (makeSpacer (entries, settings));
+
+        if ((placement & BasicArranger::inBetween) != 0)
+        {
+            for (int i = children.size(); --i >= 1;)
+            {
+                auto* child = children.getUnchecked (i);
+
+                if (child->getEffectiveVisibility() != collapsed)
+                    entries.list.insert (entries.list.indexOf (child), makeSpacer (entries, settings));
+            }
+        }
+
+        if ((placement & BasicArranger::before) != 0)
+            entries.list.insert (0, makeSpacer (entries, settings));
+
+        return entries;
+    }
+} // namespace
+
+BasicArranger::BasicArranger (int orientation, juce::Range<int> childSpacerSize, int childSpacerPlacement)
+    : BasicArranger (Settings { orientation, 0, childSpacerSize, childSpacerPlacement })
+{
+}
+
+BasicArranger::BasicArranger (const Settings& s) : settings (s)
+{
+}
+
+void BasicArranger::setChildSpacerSize (int min, int max) noexcept
+{
+    settings.childSpacerSize = { min, juce::jmax (min, max) };
+}
+
+SizeLimits BasicArranger::getSizeLimits (juce::Array<Section*> children)
+{
+    const auto entries = withSpacers (children, settings);
+    auto result = SizeLimits::zero();
+
+    for (auto* entry : entries.list)
+        result.combine (isVertical(), entry->getSizeLimits());
+
+    return result;
+}
+
+juce::Rectangle<int> BasicArranger::getRequiredBounds (juce::Array<Section*> children)
+{
+    const auto entries = withSpacers (children, settings);
+    juce::Rectangle<int> result;
+
+    for (auto* entry : entries.list)
+    {
+        if (entry->getEffectiveVisibility() == collapsed)
+            continue;
+
+        const auto size = entry->getRequiredBounds();
+        const auto position = isVertical() ? juce::Point<int> (0, result.getHeight())
+                                           : juce::Point<int> (result.getWidth(), 0);
+        result = result.getUnion (size.withPosition (position));
+    }
+
+    return result;
+}
+
+void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int> area)
+{
+    if (children.isEmpty())
+        return;
+
+    const auto vertical = isVertical();
+    const auto entries = withSpacers (children, settings);
+
+    auto relativeArea = area;
+
+    if (settings.relativeToRemainingSpace == 1)
+    {
+        for (auto* entry : entries.list)
+        {
+            if (entry->hasRelativeLimits (vertical))
+                continue;
+
+            const auto min = entry->getSizeLimits().getMin (vertical);
+
+            if (vertical)
+                relativeArea.setHeight (juce::jmax (0, relativeArea.getHeight() - min));
+            else
+                relativeArea.setWidth (juce::jmax (0, relativeArea.getWidth() - min));
+        }
+    }
+
+    for (auto* entry : entries.list)
+        entry->getLimits().applyRelative (relativeArea);
+
+    const auto combined = getSizeLimits (children);
+    const auto targetWidth = juce::jlimit (combined.minWidth, combined.maxWidth, area.getWidth());
+    const auto targetHeight = juce::jlimit (combined.minHeight, combined.maxHeight, area.getHeight());
+
+    std::vector<SizeLimits> entryLimits;
+    std::vector<juce::Range<int>> stackingRanges;
+
+    for (auto* entry : entries.list)
+    {
+        entryLimits.push_back (entry->getSizeLimits());
+        stackingRanges.push_back ({ entryLimits.back().getMin (vertical), entryLimits.back().getMax (vertical) });
+    }
+
+    const auto sizes = distribute (stackingRanges, vertical ? targetHeight : targetWidth);
+    int offset = 0;
+
+    for (int i = 0; i < entries.list.size(); ++i)
+    {
+        auto* entry = entries.list.getUnchecked (i);
+        const auto& limits = entryLimits[(size_t) i];
+        const auto stackSize = sizes[(size_t) i];
+
+        const auto cell = vertical ? juce::Rectangle<int> (area.getX(), area.getY() + offset, area.getWidth(), stackSize)
+                                   : juce::Rectangle<int> (area.getX() + offset, area.getY(), stackSize, area.getHeight());
+        const auto width = vertical ? juce::jmin (limits.maxWidth, targetWidth) : stackSize;
+        const auto height = vertical ? stackSize : juce::jmin (limits.maxHeight, targetHeight);
+
+        auto position = cell.getPosition();
+        const auto justification = entry->getJustification();
+
+        if ((justification & juce::Justification::horizontallyCentred) != 0)
+            position.x += (cell.getWidth() - width) / 2;
+        else if ((justification & juce::Justification::right) != 0)
+            position.x += cell.getWidth() - width;
+
+        if ((justification & juce::Justification::verticallyCentred) != 0)
+            position.y += (cell.getHeight() - height) / 2;
+        else if ((justification & juce::Justification::bottom) != 0)
+            position.y += cell.getHeight() - height;
+
+        if (! entries.isSpacer (entry))
+            entry->setBounds ({ position.x, position.y, width, height });
+
+        offset += stackSize;
+    }
+
+    // Relative limits are applied afresh from the absolute ones at the next arrangement.
+    for (auto* child : children)
+        child->getLimits().resetToAbsolute();
+}
+
+std::vector<int> BasicArranger::distribute (const std::vector<juce::Range<int>>& minAndMax, int target)
+{
+    const auto n = minAndMax.size();
+    std::vector<int> sizes;
+    juce::int64 sum = 0, reachable = 0;
+
+    for (const auto& r : minAndMax)
+    {
+        sizes.push_back (r.getStart());
+        sum += r.getStart();
+        reachable += r.getEnd();
+    }
+
+    const auto goal = juce::jmin ((juce::int64) target, reachable);
+    std::vector<bool> growable (n, true);
+    auto growableCount = n;
+
+    const auto someOtherIsAtLeast = [&] (size_t index, int size)
+    {
+        for (size_t j = 0; j < n; ++j)
+            if (j != index && sizes[j] >= size)
+                return true;
+
+        return false;
+    };
+
+    // Starting one past the end makes the first entry visited entry 1, so with three equal
+    // children the odd pixel goes to the second.
+    auto cursor = n;
+
+    while (sum < goal && growableCount > 0)
+    {
+        cursor = (cursor + 1) % n;
+
+        if (! growable[cursor])
+            continue;
+
+        const auto size = sizes[cursor];
+        const auto min = minAndMax[cursor].getStart();
+
+        if (min > 0 && size <= min && growableCount > 1 && ! someOtherIsAtLeast (cursor, size))
+            continue;
+
+        if (size < minAndMax[cursor].getEnd())
+        {
+            ++sizes[cursor];
+            ++sum;
+        }
+        else
+        {
+            growable[cursor] = false;
+            --growableCount;
+        }
+    }
+
+    return sizes;
+}
+
+} // namespace tavrel::Layout

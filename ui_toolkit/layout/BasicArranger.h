@@ -1,0 +1,107 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "ui_toolkit/layout/SizeLimits.h"
+
+namespace tavrel::Layout
+{
+
+class Section;
+
+/** Places the children of a section inside the section's content area. The child lists are passed
+    by value; the sections stay owned by their parent. Message thread only. */
+class ArrangerBase
+{
+public:
+    virtual ~ArrangerBase() = default;
+
+    /** The limits of the children as this arranger combines them. */
+    virtual SizeLimits getSizeLimits (juce::Array<Section*> children) = 0;
+
+    /** Sets the bounds of every child inside area. */
+    virtual void arrange (juce::Array<Section*> children, juce::Rectangle<int> area) = 0;
+
+    /** The space the children need at their current required sizes, from (0, 0). */
+    virtual juce::Rectangle<int> getRequiredBounds (juce::Array<Section*> children) = 0;
+};
+
+/** Stacks the children in one direction. Each child gets at least its minimum size; the remaining
+    pixels are shared out one at a time in round-robin order up to each child's maximum, and a child
+    still at a positive minimum that is larger than every other child waits until another one has
+    caught up. Across the stack each child is placed in its cell by its own justification. Empty
+    spacer sections can go between and around the children; they exist only during a call. If all
+    children reach their maxima, the free space is left at the end of the stack.
+
+    The distribution costs one step per pixel shared out, which suits the few thousand pixels and
+    few dozen children of a layout.
+*/
+class BasicArranger : public ArrangerBase
+{
+public:
+    enum Orientation : int
+    {
+        horizontal = 0, // left to right
+        vertical = 1    // top to bottom
+    };
+
+    /** Bits of the spacer placement. */
+    enum Placement : int
+    {
+        none = 0,
+        inBetween = 1,
+        before = 2,
+        after = 4,
+        beforeAndAfter = 6,
+        all = 7
+    };
+
+    struct Settings
+    {
+        int orientation = vertical;
+
+        /** 1: relative limits of the children are fractions of the area left after the minimum
+            sizes of the children without relative limits along the stack; 0: of the whole area. */
+        int relativeToRemainingSpace = 0;
+
+        /** Minimum and maximum size of a spacer along the stack. */
+        juce::Range<int> childSpacerSize { 0, SizeLimits::maxPixels };
+
+        int childSpacerPlacement = none;
+    };
+
+    BasicArranger (int orientation, juce::Range<int> childSpacerSize, int childSpacerPlacement);
+    explicit BasicArranger (const Settings& s);
+
+    void setOrientation (int o) noexcept { settings.orientation = o; }
+    int getOrientation() const noexcept { return settings.orientation; }
+
+    /** Stores [min, max (min, max)]. */
+    void setChildSpacerSize (int min, int max) noexcept;
+    juce::Range<int> getChildSpacerSize() const noexcept { return settings.childSpacerSize; }
+
+    void setChildSpacerPlacement (int p) noexcept { settings.childSpacerPlacement = p; }
+    int getChildSpacerPlacement() const noexcept { return settings.childSpacerPlacement; }
+
+    void setRelativeToRemainingSpace (int v) noexcept { settings.relativeToRemainingSpace = v; }
+    int getRelativeToRemainingSpace() const noexcept { return settings.relativeToRemainingSpace; }
+
+    const Settings& getSettings() const noexcept { return settings; }
+
+    SizeLimits getSizeLimits (juce::Array<Section*> children) override;
+    void arrange (juce::Array<Section*> children, juce::Rectangle<int> area) override;
+    juce::Rectangle<int> getRequiredBounds (juce::Array<Section*> children) override;
+
+    /** The stacking sizes that the round-robin distribution gives entries with these minima and
+        maxima for a target total (the sum of the minima when the target is below it). */
+    static std::vector<int> distribute (const std::vector<juce::Range<int>>& minAndMax, int target);
+
+private:
+    bool isVertical() const noexcept { return settings.orientation == vertical; }
+
+    Settings settings;
+
+    JUCE_LEAK_DETECTOR (BasicArranger)
+};
+
+} // namespace tavrel::Layout

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui_toolkit/layout/Section.h"
+#include "ui_toolkit/layout/Token.h"
+
+namespace tavrel::Layout
+{
+
+/*  Layout markup describes a section tree in a short text, for example
+
+        Main arrange=horizontal { Label, DeleteButton size=[16 16] justification=centred }
+
+    - The markup is a list of elements separated by ","; an element is a section name followed by
+      attributes and optionally by "{", a nested list (a trailing "," allowed) and "}".
+    - An attribute is a name optionally followed by "=" and a value: a word, "<" expression ">", or
+      "[" words and "<" expression ">" groups "]". A name without "=" gets no value.
+    - A word that is a key of the constants table is replaced by the constant's value, itself
+      written in the value syntax. An expression is evaluated by juce::Expression, its symbols being
+      constants whose values are plain expression text.
+    - Blanks are space, tab, line feed and carriage return. Inside "<" ... ">" blanks do not split
+      words, but "," "=" "[" "]" "{" "}" "<" and ">" still do: they end the expression there, so
+      write "min" and "max" of two values through a constant or nested expressions instead of
+      "<max(4, 8)>".
+
+    Every problem is a diagnostic line on the debugger output (see logDiagnostic) and processing
+    goes on; nothing is thrown to the caller, and no text makes these functions crash or hang.
+    Message thread only (they change sections).
+*/
+
+/** Splits text (8-bit characters; bytes outside printable ASCII are word characters) into words
+    and punctuation tokens, with the line of each. */
+std::vector<Token> tokenise (const std::string& text);
+
+/** Checks the token order against the grammar, reclassifies words as section names, attribute
+    names and expressions, drops "<" and ">", and reports every misplaced token. isConstantValue
+    is true for the value text of a constant, which is checked as a value. */
+std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isConstantValue);
+
+/** Replaces words that name constants by the constants' checked and expanded values, and
+    expressions by one word holding their value. Failures are reported and the token then
+    produces nothing. A constant reached again through its own value, or nested more than
+    maxConstantDepth deep, is reported with the chain of names ("a > b > a") and not expanded. */
+std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
+
+/** The whole pipeline: tokenise, check, create the named sections below root and apply the
+    attributes, then lay out again the section where the walk ended (root when the braces balance)
+    at its position with the size of its getRequiredBounds(). Sections created stay in the tree; a
+    second call appends further sections. An empty or blank markup changes nothing. */
+void applyMarkup (Section& root, std::string markup, const Constants& constants);
+
+/** How deep constants may name constants. */
+constexpr int maxConstantDepth = 32;
+
+} // namespace tavrel::Layout

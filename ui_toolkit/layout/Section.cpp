@@ -1,0 +1,537 @@
+#include "ui_toolkit/layout/Section.h"
+
+#include "ui_toolkit/layout/BasicArranger.h"
+#include "ui_toolkit/layout/Markup.h"
+
+namespace tavrel::Layout
+{
+
+namespace
+{
+    juce::BorderSize<int> clampBorder (juce::BorderSize<int> b)
+    {
+        const auto clamp = [] (int v) { return juce::jlimit (-SizeLimits::maxPixels, SizeLimits::maxPixels, v); };
+        return { clamp (b.getTop()), clamp (b.getLeft()), clamp (b.getBottom()), clamp (b.getRight()) };
+    }
+
+    float clampRelative (float v) noexcept
+    {
+        return juce::jmin (v, 1.0f);
+    }
+
+    bool hasPositiveSize (juce::Rectangle<int> r) noexcept
+    {
+        return r.getWidth() > 0 && r.getHeight() > 0;
+    }
+
+    // The search of findSection from one section; null on a miss.
+    Section* search (Section& from, const juce::StringArray& parts, int first)
+    {
+        const auto count = parts.size() - first;
+
+        if (count <= 0)
+            return &from;
+
+        const auto& head = parts[first];
+
+        if (count == 2 && head == "*" && parts[first + 1] == from.getName())
+            return &from;
+
+        if (head == "..")
+        {
+            auto* parent = from.getParentSection();
+            return parent != nullptr ? search (*parent, parts, first + 1) : nullptr;
+        }
+
+        if (head != "*")
+        {
+            for (auto* child : from.getChildren())
+                if (child->getName() == head)
+                    return search (*child, parts, first + 1);
+
+            return nullptr;
+        }
+
+        const auto wanted = count > 1 ? parts[first + 1] : juce::String();
+
+        for (auto* child : from.getChildren())
+        {
+            if (child->getName() == wanted)
+                return search (*child, parts, first + 2);
+
+            if (auto* found = search (*child, parts, first))
+                return found;
+        }
+
+        return nullptr;
+    }
+} // namespace
+
+Section::Section (const juce::String& sectionName)
+    : name (sectionName),
+      arranger (std::make_unique<BasicArranger> (BasicArranger::vertical, juce::Range<int> (0, SizeLimits::maxPixels), BasicArranger::none))
+{
+}
+
+Section::~Section()
+{
+    const auto ownedComponent = ownsComponent;
+
+    if (auto* c = detachComponent(); c != nullptr && ownedComponent)
+        delete c;
+
+    layoutCallbacks.clear();
+    children.clear (true);
+    arranger.reset();
+}
+
+//==============================================================================
+Section& Section::addSection (const juce::String& childName)
+{
+    return *addSection (new Section (childName));
+}
+
+Section* Section::addSection (Section* s)
+{
+    if (s == nullptr || children.contains (s))
+        return s;
+
+    for (auto* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent)
+        if (ancestor == s)
+            return s;
+
+    if (s->parent != nullptr)
+        s->parent->children.removeObject (s, false);
+
+    children.add (s);
+    s->setParentSection (this);
+
+    if (hasPositiveSize (bounds))
+        setBounds (bounds);
+
+    return s;
+}
+
+void Section::removeSection (Section* s)
+{
+    if (s == nullptr || ! children.contains (s))
+        return;
+
+    if (auto* c = s->getComponent())
+        if (auto* parentComponent = c->getParentComponent())
+            parentComponent->removeChildComponent (c);
+
+    children.removeObject (s, true);
+
+    if (hasPositiveSize (bounds))
+        setBounds (bounds);
+}
+
+juce::Array<Section*> Section::getChildren() const
+{
+    juce::Array<Section*> list;
+    list.addArray (children.begin(), children.size());
+    return list;
+}
+
+void Section::clearChildren()
+{
+    children.clear (true);
+}
+
+void Section::setParentSection (Section* p)
+{
+    parent = p;
+    getRoot().adoptComponentsOf (*this);
+}
+
+Section& Section::getRoot() noexcept
+{
+    auto* s = this;
+
+    while (s->parent != nullptr)
+        s = s->parent;
+
+    return *s;
+}
+
+void Section::adoptComponentsOf (Section& subtreeTop)
+{
+    auto* rootComponent = getComponent();
+
+    std::function<void (Section&)> visit = [&] (Section& s)
+    {
+        if (auto* c = s.getComponent())
+        {
+            // The root's own component is never its own child, nor one of its parents its child.
+            const auto canAdopt = rootComponent != nullptr && c != rootComponent && ! c->isParentOf (rootComponent);
+
+            if (canAdopt && c->getParentComponent() != rootComponent)
+                rootComponent->addChildComponent (c, -1);
+
+            s.showComponentAsVisibilitySays();
+        }
+
+        for (auto* child : s.children)
+            visit (*child);
+    };
+
+    visit (subtreeTop);
+}
+
+//==============================================================================
+juce::Component* Section::setComponent (juce::Component* c, bool owned)
+{
+    if (c != nullptr && c == getComponent())
+    {
+        ownsComponent = owned;
+        return c;
+    }
+
+    const auto ownedOld = ownsComponent;
+
+    if (auto* old = detachComponent(); old != nullptr && ownedOld)
+        delete old;
+
+    if (c == nullptr)
+        return nullptr;
+
+    component = c;
+    placeComponent();
+    c->addComponentListener (this);
+    getRoot().adoptComponentsOf (*this);
+    ownsComponent = owned;
+    return c;
+}
+
+juce::Component* Section::detachComponent()
+{
+    auto* c = getComponent();
+
+    if (c == nullptr)
+        return nullptr;
+
+    c->removeComponentListener (this);
+
+    if (auto* parentComponent = c->getParentComponent())
+        parentComponent->removeChildComponent (c);
+
+    component = nullptr;
+    ownsComponent = false;
+    return c;
+}
+
+void Section::placeComponent()
+{
+    auto* c = getComponent();
+
+    if (c == nullptr)
+        return;
+
+    showComponentAsVisibilitySays();
+
+    if (getEffectiveVisibility() == collapsed)
+        return;
+
+    const auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
+
+    if (c->getBounds() != target)
+    {
+        const juce::ScopedValueSetter<bool> moving (movingComponent, true);
+        c->setBounds (target);
+    }
+}
+
+void Section::showComponentAsVisibilitySays()
+{
+    if (auto* c = getComponent())
+        c->setVisible (isEffectivelyVisible());
+}
+
+//==============================================================================
+void Section::setBounds (juce::Rectangle<int> r)
+{
+    if (getEffectiveVisibility() == collapsed)
+    {
+        bounds = { r.getX(), r.getY(), 0, 0 };
+        showComponentAsVisibilitySays();
+    }
+    else
+    {
+        bounds = r;
+        placeComponent();
+
+        if (arranger != nullptr)
+        {
+            const auto box = margin.subtractedFrom (bounds);
+            arranger->arrange (getChildren(), children.isEmpty() ? box : padding.subtractedFrom (box));
+        }
+    }
+
+    for (auto& [key, callback] : layoutCallbacks)
+        callback (*this);
+}
+
+void Section::refreshBounds()
+{
+    if (auto* c = getComponent())
+        setBounds (margin.addedTo (componentBorder.addedTo (c->getBounds())));
+    else
+        setBounds (bounds.withSize (getRequiredBounds().getWidth(), getRequiredBounds().getHeight()));
+}
+
+juce::Rectangle<int> Section::getRequiredBounds() const
+{
+    if (children.isEmpty())
+        return { bounds.getWidth(), bounds.getHeight() };
+
+    auto required = arranger != nullptr ? margin.addedTo (arranger->getRequiredBounds (getChildren()))
+                                        : juce::Rectangle<int> (bounds.getWidth(), bounds.getHeight());
+    return padding.addedTo (required);
+}
+
+SizeLimits Section::getSizeLimits() const
+{
+    if (getEffectiveVisibility() == collapsed)
+        return SizeLimits::zero();
+
+    auto result = limits;
+
+    if ((widthFromChildren || heightFromChildren) && arranger != nullptr && ! children.isEmpty())
+    {
+        result = arranger->getSizeLimits (getChildren()).expandedBy (padding);
+
+        for (const auto isHeight : { false, true })
+        {
+            const juce::Range<int> own (limits.getMin (isHeight), limits.getMax (isHeight));
+
+            if (isSizeFromChildren (isHeight))
+            {
+                result.constrainTo (isHeight, own);
+            }
+            else if (isHeight)
+            {
+                result.minHeight = limits.minHeight;
+                result.maxHeight = limits.maxHeight;
+                result.absoluteMinHeight = limits.absoluteMinHeight;
+                result.absoluteMaxHeight = limits.absoluteMaxHeight;
+                result.minRelativeHeight = result.maxRelativeHeight = -1.0f;
+            }
+            else
+            {
+                result.minWidth = limits.minWidth;
+                result.maxWidth = limits.maxWidth;
+                result.absoluteMinWidth = limits.absoluteMinWidth;
+                result.absoluteMaxWidth = limits.absoluteMaxWidth;
+                result.minRelativeWidth = result.maxRelativeWidth = -1.0f;
+            }
+        }
+    }
+
+    return result.expandedBy (margin);
+}
+
+void Section::setArranger (std::unique_ptr<ArrangerBase> newArranger)
+{
+    arranger = std::move (newArranger);
+}
+
+void Section::setMargin (juce::BorderSize<int> newMargin)
+{
+    margin = clampBorder (newMargin);
+}
+
+void Section::setPadding (juce::BorderSize<int> newPadding)
+{
+    padding = clampBorder (newPadding);
+}
+
+void Section::setWidthFromChildren (bool v, bool isHeight) noexcept
+{
+    (isHeight ? heightFromChildren : widthFromChildren) = v;
+}
+
+void Section::setSizeFromChildren (bool v) noexcept
+{
+    widthFromChildren = heightFromChildren = v;
+}
+
+void Section::setLayoutCallback (int key, std::function<void (Section&)> f)
+{
+    if (f)
+        layoutCallbacks[key] = std::move (f);
+    else
+        layoutCallbacks.erase (key);
+}
+
+//==============================================================================
+void Section::setLimit (bool isHeight, bool isMax, int v)
+{
+    limits.set (isHeight, isMax, v, true);
+    setSizeFromChildren (! isHeight);
+}
+
+void Section::setMinOrMaxSize (bool isMax, int w, int h)
+{
+    limits.set (false, isMax, w, true);
+    limits.set (true, isMax, h, true);
+    setSizeFromChildren (false);
+}
+
+void Section::setSize (int w, int h)
+{
+    setMinOrMaxSize (false, w, h);
+    setMinOrMaxSize (true, w, h);
+}
+
+void Section::setMinSize (int w, int h) { setMinOrMaxSize (false, w, h); }
+void Section::setMaxSize (int w, int h) { setMinOrMaxSize (true, w, h); }
+
+void Section::setWidth (int w)
+{
+    setLimit (false, false, w);
+    setLimit (false, true, w);
+}
+
+void Section::setMinWidth (int w) { setLimit (false, false, w); }
+void Section::setMaxWidth (int w) { setLimit (false, true, w); }
+
+void Section::setHeight (int h)
+{
+    setLimit (true, false, h);
+    setLimit (true, true, h);
+}
+
+void Section::setMinHeight (int h) { setLimit (true, false, h); }
+void Section::setMaxHeight (int h) { setLimit (true, true, h); }
+
+void Section::setRelativeLimit (bool isHeight, bool isMax, float v)
+{
+    auto& target = isHeight ? (isMax ? limits.maxRelativeHeight : limits.minRelativeHeight)
+                            : (isMax ? limits.maxRelativeWidth : limits.minRelativeWidth);
+    target = clampRelative (v);
+    setSizeFromChildren (! isHeight);
+}
+
+void Section::setRelativeMinOrMax (bool isMax, float rw, float rh)
+{
+    setRelativeLimit (false, isMax, rw);
+    setRelativeLimit (true, isMax, rh);
+    setSizeFromChildren (false);
+}
+
+void Section::setRelativeSize (float rw, float rh)
+{
+    setRelativeMinOrMax (false, rw, rh);
+    setRelativeMinOrMax (true, rw, rh);
+}
+
+void Section::setMinRelativeSize (float rw, float rh) { setRelativeMinOrMax (false, rw, rh); }
+void Section::setMaxRelativeSize (float rw, float rh) { setRelativeMinOrMax (true, rw, rh); }
+
+void Section::setRelativeWidth (float rw)
+{
+    setRelativeLimit (false, false, rw);
+    setRelativeLimit (false, true, rw);
+}
+
+void Section::setMinRelativeWidth (float rw) { setRelativeLimit (false, false, rw); }
+void Section::setMaxRelativeWidth (float rw) { setRelativeLimit (false, true, rw); }
+
+void Section::setRelativeHeight (float rh)
+{
+    setRelativeLimit (true, false, rh);
+    setRelativeLimit (true, true, rh);
+}
+
+void Section::setMinRelativeHeight (float rh) { setRelativeLimit (true, false, rh); }
+void Section::setMaxRelativeHeight (float rh) { setRelativeLimit (true, true, rh); }
+
+//==============================================================================
+void Section::setVisibility (int v)
+{
+    if (v == visibility)
+        return;
+
+    visibility = v;
+    updateVisibility();
+}
+
+int Section::getEffectiveVisibility() const noexcept
+{
+    for (auto* s = this; s != nullptr; s = s->parent)
+        if (s->visibility != visible)
+            return s->visibility;
+
+    return visible;
+}
+
+void Section::updateVisibility()
+{
+    showComponentAsVisibilitySays();
+
+    for (auto* child : children)
+        child->updateVisibility();
+}
+
+//==============================================================================
+Section* Section::findSection (const juce::String& path)
+{
+    juce::StringArray parts;
+    parts.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
+
+    if (auto* found = search (*this, parts, 0))
+        return found;
+
+    const auto from = parent != nullptr ? ", starting from '" + getFullPath() + "'" : juce::String();
+    juce::Logger::outputDebugString ("tavrel::Layout::Section: path '" + path + "' could not be found" + from + "!");
+    return nullptr;
+}
+
+juce::String Section::getFullPath() const
+{
+    juce::StringArray names;
+
+    for (auto* s = this; s->parent != nullptr; s = s->parent)
+        names.insert (0, s->name);
+
+    return names.joinIntoString ("/");
+}
+
+void Section::applyMarkup (const juce::String& markup, const Constants& constants)
+{
+    Layout::applyMarkup (*this, markup.toStdString(), constants);
+}
+
+//==============================================================================
+void Section::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
+{
+    if (wasResized && ! movingComponent && &c == getComponent())
+        setBounds (margin.addedTo (componentBorder.addedTo (c.getBounds())));
+}
+
+void Section::componentParentHierarchyChanged (juce::Component& c)
+{
+    if (c.getParentComponent() != nullptr)
+        c.setVisible (isEffectivelyVisible());
+}
+
+void Section::componentBeingDeleted (juce::Component& c)
+{
+    if (&c == getComponent())
+    {
+        c.removeComponentListener (this);
+        ownsComponent = false;
+    }
+}
+
+//==============================================================================
+juce::Rectangle<int> AreaInSpace::toLocal (juce::Component* c) const
+{
+    if (space != 1 || c == nullptr)
+        return area;
+
+    return c->getLocalArea (nullptr, area);
+}
+
+} // namespace tavrel::Layout

@@ -1,0 +1,257 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui_toolkit/layout/SizeLimits.h"
+#include "ui_toolkit/layout/Token.h"
+
+namespace tavrel::Layout
+{
+
+class ArrangerBase;
+
+/** Values of Section::setVisibility. A hidden section keeps its place and only hides its
+    components; a collapsed one takes no space and its subtree is not laid out. */
+enum Visibility : int
+{
+    visible = 0,
+    hidden = 1,
+    collapsed = 2
+};
+
+/** A node of a layout tree: a named rectangle with size limits, margin and padding, an arranger
+    that places its children, a justification (juce::Justification flags, used by the parent's
+    arranger to place this section in its cell), a visibility and optionally one attached
+    juce::Component that follows the section's bounds.
+
+    Ownership: a section owns its children and deletes them with itself; the parent pointer is not
+    owning. The attached component is owned only when attached with owned = true; otherwise the
+    section holds a weak reference and survives the component's deletion. Only owned components
+    are ever deleted by a section.
+
+    Components: the components of a tree's sections are made children of the component attached to
+    the tree's root section (never the root's own component itself). Section bounds are in the
+    root's coordinate space, which is the root component's own space only when the root component
+    sits at (0, 0) with no margin and no component border; trees over a component are built that
+    way.
+
+    Bounds include the margin; the box is the bounds less the margin; the children are arranged in
+    the box less the padding. Size setters and setMargin / setPadding do not lay out again; call
+    setBounds or refreshBounds.
+
+    Message thread only.
+*/
+class Section : public juce::ComponentListener
+{
+public:
+    explicit Section (const juce::String& name);
+    ~Section() override;
+
+    const juce::String& getName() const noexcept { return name; }
+
+    //==============================================================================
+    // The tree
+
+    /** Creates a child with this name and adds it; returns it. */
+    Section& addSection (const juce::String& childName);
+
+    /** Takes ownership of s and appends it as the last child, detaching it (without deleting it)
+        from a previous parent. Returns s unchanged and changes nothing when s is null, already a
+        child, this section or one of its ancestors. Lays this section out again when its bounds
+        have a positive size. */
+    Section* addSection (Section* s);
+
+    /** Deletes a child, after taking its component out of its parent component, and lays this
+        section out again when its bounds have a positive size. Does nothing when s is not a child. */
+    void removeSection (Section* s);
+
+    /** A copy of the child list; the sections stay owned by this one. */
+    juce::Array<Section*> getChildren() const;
+
+    /** Deletes all children. */
+    void clearChildren();
+
+    Section* getParentSection() const noexcept { return parent; }
+
+    /** Stores the parent pointer (not owning; the parent's child list is not changed) and moves the
+        components of this subtree under the component of the new tree's root, showing each as its
+        section's effective visibility says. Used by addSection. */
+    void setParentSection (Section* p);
+
+    /** The top of this section's tree. */
+    Section& getRoot() noexcept;
+
+    //==============================================================================
+    // The attached component
+
+    /** Attaches c, first detaching the old component (and deleting it if it was owned). c takes
+        the section's box and visibility and becomes a child of the tree root's component. With the
+        component already attached only the ownership changes. Returns c. */
+    juce::Component* setComponent (juce::Component* c, bool owned);
+
+    /** Detaches the component and returns it (the caller owns it now); null when none. */
+    juce::Component* detachComponent();
+
+    juce::Component* getComponent() const noexcept { return component.get(); }
+    bool ownsAttachedComponent() const noexcept { return ownsComponent; }
+
+    //==============================================================================
+    // Layout
+
+    /** Lays this subtree out in r (margin included): places the component and arranges the
+        children, then calls the layout callbacks. A collapsed section takes (r.x, r.y, 0, 0) and
+        leaves its subtree alone. */
+    void setBounds (juce::Rectangle<int> r);
+
+    /** The bounds last given, margin included. */
+    juce::Rectangle<int> getBounds() const noexcept { return bounds; }
+
+    /** Lays out again: with a component, in the component's bounds; without, at the current
+        position with the size of getRequiredBounds(). */
+    void refreshBounds();
+
+    /** The space the children need as the arranger stacks them at their current sizes, grown by
+        margin and padding; a section without children needs its current size. */
+    juce::Rectangle<int> getRequiredBounds() const;
+
+    /** The limits of this section's bounds (margin included), combined with those of its children
+        in each dimension whose flag (see setWidthFromChildren) is set; zero when collapsed. */
+    SizeLimits getSizeLimits() const;
+
+    /** The section's own limits: its box without margin, with padding. Arrangers apply and reset
+        the relative limits through the non-const form. */
+    const SizeLimits& getLimits() const noexcept { return limits; }
+    SizeLimits& getLimits() noexcept { return limits; }
+
+    void setArranger (std::unique_ptr<ArrangerBase> newArranger);
+    ArrangerBase* getArranger() const noexcept { return arranger.get(); }
+
+    void setJustification (int justificationFlags) noexcept { justification = justificationFlags; }
+    int getJustification() const noexcept { return justification; }
+
+    /** Margin and padding sides are clamped to +-SizeLimits::maxPixels. */
+    void setMargin (juce::BorderSize<int> newMargin);
+    void setPadding (juce::BorderSize<int> newPadding);
+    juce::BorderSize<int> getMargin() const noexcept { return margin; }
+    juce::BorderSize<int> getPadding() const noexcept { return padding; }
+    juce::BorderSize<int> getComponentBorder() const noexcept { return componentBorder; }
+
+    /** Sets the flag of one dimension: whether getSizeLimits combines that dimension with the
+        children's limits. */
+    void setWidthFromChildren (bool v, bool isHeight) noexcept;
+    void setSizeFromChildren (bool v) noexcept;
+    bool isSizeFromChildren (bool isHeight) const noexcept { return isHeight ? heightFromChildren : widthFromChildren; }
+
+    /** Calls f with this section at the end of every setBounds, in key order; an empty function
+        removes the entry. */
+    void setLayoutCallback (int key, std::function<void (Section&)> f);
+
+    //==============================================================================
+    // Size setters: each writes limits (clearing the relative limit of each bound it writes) and
+    // then sets both size-from-children flags as noted. None lays out again.
+
+    void setSize (int w, int h);          // flags false
+    void setMinSize (int w, int h);       // flags false
+    void setMaxSize (int w, int h);       // flags false
+    void setMinOrMaxSize (bool isMax, int w, int h); // flags false
+    void setWidth (int w);                // flags true
+    void setMinWidth (int w);             // flags true
+    void setMaxWidth (int w);             // flags true
+    void setHeight (int h);               // flags false
+    void setMinHeight (int h);            // flags false
+    void setMaxHeight (int h);            // flags false
+    void setLimit (bool isHeight, bool isMax, int v); // flags := ! isHeight
+
+    // Relative limits, fractions of the parent's area clamped to at most 1; negative means unset.
+    void setRelativeSize (float rw, float rh);    // flags false
+    void setMinRelativeSize (float rw, float rh); // flags false
+    void setMaxRelativeSize (float rw, float rh); // flags false
+    void setRelativeMinOrMax (bool isMax, float rw, float rh); // flags false
+    void setRelativeWidth (float rw);             // flags true
+    void setMinRelativeWidth (float rw);          // flags true
+    void setMaxRelativeWidth (float rw);          // flags true
+    void setRelativeHeight (float rh);            // flags false
+    void setMinRelativeHeight (float rh);         // flags false
+    void setMaxRelativeHeight (float rh);         // flags false
+    void setRelativeLimit (bool isHeight, bool isMax, float v); // flags := ! isHeight
+
+    bool hasRelativeLimits (bool isHeight) const noexcept { return limits.hasRelativeLimits (isHeight); }
+
+    //==============================================================================
+    // Visibility: the effective visibility is the first non-visible value from this section up to
+    // the root, visible when there is none.
+
+    /** Stores v (a Visibility value) and shows or hides the subtree's components accordingly. */
+    void setVisibility (int v);
+    int getVisibility() const noexcept { return visibility; }
+    int getEffectiveVisibility() const noexcept;
+    bool isEffectivelyVisible() const noexcept { return getEffectiveVisibility() == visible; }
+
+    /** Shows each attached component of the subtree exactly when its section is effectively visible. */
+    void updateVisibility();
+
+    //==============================================================================
+    // Paths
+
+    /** Finds a section by a path of names separated by "/", from this section: ".." is the
+        parent, "*" followed by a name finds the first section of that name in depth-first order
+        below (or, as the path's first part, this section itself when the name is its own). Only the
+        first child of a given name is searched. A miss is reported to the debugger output and
+        gives null. */
+    Section* findSection (const juce::String& path);
+
+    /** The names from the root's child down to this section joined by "/"; empty for the root. */
+    juce::String getFullPath() const;
+
+    /** Applies layout markup with this section as the root (see Markup.h). */
+    void applyMarkup (const juce::String& markup, const Constants& constants);
+
+    //==============================================================================
+    void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
+    void componentParentHierarchyChanged (juce::Component& c) override;
+    void componentBeingDeleted (juce::Component& c) override;
+
+private:
+    void placeComponent();
+    void adoptComponentsOf (Section& subtreeTop);
+    void showComponentAsVisibilitySays();
+
+    juce::String name;
+    SizeLimits limits;
+    juce::BorderSize<int> padding;
+    juce::BorderSize<int> margin;
+    juce::Rectangle<int> bounds;
+    std::unique_ptr<ArrangerBase> arranger;
+    int justification = juce::Justification::centred;
+    bool widthFromChildren = true;
+    bool heightFromChildren = true;
+    int visibility = visible;
+    Section* parent = nullptr;
+    juce::OwnedArray<Section> children;
+    juce::WeakReference<juce::Component> component;
+    juce::BorderSize<int> componentBorder;
+    bool ownsComponent = false;
+    std::map<int, std::function<void (Section&)>> layoutCallbacks;
+
+    // Set while this section moves its own component, so that the resulting resize notification
+    // does not lay the subtree out a second time.
+    bool movingComponent = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Section)
+};
+
+/** An area with the coordinate space it is given in: 0 local, 1 screen. */
+struct AreaInSpace
+{
+    juce::Rectangle<int> area;
+    int space = 0;
+
+    /** The area in c's local coordinates: unchanged unless it is in screen space and c is not null. */
+    juce::Rectangle<int> toLocal (juce::Component* c) const;
+};
+
+} // namespace tavrel::Layout
