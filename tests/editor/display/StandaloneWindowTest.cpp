@@ -271,8 +271,8 @@ TEST_F (StandaloneWindow, ShowsItsPagesWhereTheyBelongAndAnalysesAFileFromTheOpe
         EXPECT_TRUE (shot.is (425, 440, darkControl)) << "Open button";
     }
 
-    // The corpus lies beside the repository; BRELT_CORPUS_FOLDER may point elsewhere.
-    const auto corpus = juce::File (juce::SystemStats::getEnvironmentVariable ("BRELT_CORPUS_FOLDER", BRELT_CORPUS_FOLDER))
+    // The corpus lies beside the repository, or where the build's BRELT_CORPUS_DIR points.
+    const auto corpus = juce::File (BRELT_CORPUS_DIR)
                             .getChildFile ("pub_003.ogg");
 
     if (! corpus.existsAsFile())
