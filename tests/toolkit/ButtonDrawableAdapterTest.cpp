@@ -89,6 +89,7 @@ TEST (ButtonDrawableAdapter, FollowsTheButtonsSizeAndState)
     {
         button.setSize (size.x, size.y);
         EXPECT_EQ (tavrel::test::inkBounds (tavrel::test::snapshot (button)), button.getLocalBounds());
+        EXPECT_EQ (button.getCurrentImage()->getBounds(), button.getLocalBounds());
     }
 
     EXPECT_TRUE (pixelIs (tavrel::test::snapshot (button), 6, 6, juce::Colour (0xff808080)));
