@@ -394,7 +394,8 @@ void EditablePopupMenu::ItemComponent::ItemLabel::paint (juce::Graphics& g)
         g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
 
         const auto textWidth = juce::jmin ((float) getWidth(), font.getStringWidthFloat (text));
-        const auto y = (float) getHeight() * 0.5f;
+        // On a pixel row's centre, so the thin line stays crisp.
+        const auto y = (float) (getHeight() / 2) + 0.5f;
         g.drawLine ((float) getWidth() * 0.5f - textWidth * 0.5f, y, (float) getWidth() * 0.5f + textWidth * 0.5f, y, 1.0f);
         return;
     }

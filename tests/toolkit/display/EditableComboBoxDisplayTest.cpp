@@ -197,6 +197,9 @@ TEST_F (EditableComboBoxDisplayTest, EscapeAPressOutsideOrOnTheBoxCloseWithoutAC
         { "on the box", [this] (EditablePopupMenu&) { send (window, { 30, 20 }, juce::ModifierKeys::leftButtonModifier);
                                                       send (window, { 30, 20 }, {}); } },
         { "focus elsewhere", [this] (EditablePopupMenu&) { window.setWantsKeyboardFocus (true); window.grabKeyboardFocus(); } },
+        { "escape while typing", [] (EditablePopupMenu& p) { click (p.getAddButton());
+                                                              p.getEditor().setText ("typed");
+                                                              p.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); } },
     };
 
     for (const auto& c : cases)
@@ -403,6 +406,127 @@ TEST_F (EditableComboBoxDisplayTest, TheBoxMayGoWhileItsDropDownIsOpenOrAboutToO
     doomed.reset();
     pumpMessages (50);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (EditableComboBoxDisplayTest, RowsShowHoverSelectionAndDeletionInTheBoxsColours)
+{
+    box.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff2060a0));
+    box.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffff00));
+    box.setColour (juce::PopupMenu::textColourId, juce::Colour (0xff00ff00));
+    box.setColour (ComboBoxLookAndFeel::deletingItemHoverTextColourId, juce::Colour (0xffff00ff));
+    box.clear (juce::dontSendNotification);
+
+    for (auto text : { "MMMM", "MMMM", "MMMM" })
+        box.addItem (text, box.getNumItems() + 1);
+
+    box.setSelectedItemIndex (1, juce::dontSendNotification);
+    auto* popup = open();
+    ASSERT_NE (popup, nullptr);
+
+    const auto labelImage = [popup] (int row)
+    {
+        auto& label = popup->getRow (row)->getLabel();
+        return tavrel::test::snapshot (*popup).getClippedImage (label.getBounds() + popup->getLocalPoint (label.getParentComponent(), juce::Point<int>()));
+    };
+    const auto count = [] (const juce::Image& image, juce::uint32 colour)
+    {
+        return tavrel::test::countPixelsNear (image, juce::Colour (colour), 40);
+    };
+
+    // Normal mode, mouse on row 0: its background lights up; row 1 (selected) is bold and in the
+    // highlighted text colour; row 2 plain.
+    hover (popup->getRow (0)->getLabel());
+    const auto hovered = labelImage (0), selected = labelImage (1), plain = labelImage (2);
+    EXPECT_TRUE (tavrel::test::pixelIs (hovered, 2, 2, juce::Colour (0xff2060a0)));
+    EXPECT_FALSE (tavrel::test::pixelIs (plain, 2, 2, juce::Colour (0xff2060a0)));
+    EXPECT_GT (count (plain, 0xff00ff00), 20);
+    EXPECT_GT (count (selected, 0xffffff00), count (plain, 0xff00ff00)) << "bold and highlighted";
+
+    // Delete mode: no hover background, the hovered row's text in its own colour, struck through.
+    click (popup->getDeleteButton());
+    hover (popup->getRow (0)->getLabel());
+    const auto struck = labelImage (0);
+    const auto other = labelImage (2);
+    EXPECT_FALSE (tavrel::test::pixelIs (struck, 2, 2, juce::Colour (0xff2060a0)));
+    EXPECT_GT (count (struck, 0xffff00ff), 20);
+    EXPECT_EQ (count (other, 0xffff00ff), 0);
+
+    const auto middle = struck.getHeight() / 2;
+    int lineWidth = 0;
+
+    for (int x = 0; x < struck.getWidth(); ++x)
+    {
+        const auto near = [&struck, x] (int y)
+        {
+            const auto c = struck.getPixelAt (x, y);
+            return c.getRed() > 128 && c.getGreen() < 100 && c.getBlue() > 128;
+        };
+
+        if (near (middle))
+            ++lineWidth;
+    }
+
+    const auto textWidth = juce::roundToInt (lookAndFeel.getComboBoxFont (box).withHeight (14.0f).getStringWidthFloat ("MMMM"));
+    EXPECT_NEAR (lineWidth, textWidth, 2) << "a line as wide as the text";
+}
+
+TEST_F (EditableComboBoxDisplayTest, ScrollsToTheSelectedItem)
+{
+    box.clear (juce::dontSendNotification);
+
+    for (int i = 0; i < 20; ++i)
+        box.addItem ("Item " + juce::String (i), i + 1);
+
+    box.setSelectedItemIndex (15, juce::dontSendNotification);
+    box.setPopupHeight (24 + 100);
+    auto* popup = open();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getHeight(), 100);
+
+    const auto rowBounds = popup->getRow (15)->getBounds();
+    EXPECT_TRUE (popup->getViewport().getViewArea().contains (rowBounds)) << popup->getViewport().getViewArea().toString();
+    EXPECT_EQ (popup->getViewport().getViewPositionY(), 15 * 22);
+}
+
+/** Without the combo-box look-and-feel: the default look-and-feel's sizes and the buttons' flat
+    default colours, and no colour lookup that the look-and-feel cannot answer. */
+TEST_F (EditableComboBoxDisplayTest, WorksUnderALookAndFeelWithoutTheComboMethods)
+{
+    box.setLookAndFeel (nullptr);
+    auto* popup = open();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getRowHeight(), 22) << "the default look-and-feel answers the standard height";
+
+    const auto buttonPixel = [popup] (juce::Button& button)
+    {
+        const auto p = popup->getLocalPoint (&button, juce::Point<int> (5, 5));
+        return tavrel::test::snapshot (*popup).getPixelAt (p.x, p.y);
+    };
+
+    EXPECT_EQ (buttonPixel (popup->getAddButton()), juce::Colour (0xff808080));
+    click (popup->getDeleteButton());
+    EXPECT_EQ (buttonPixel (popup->getDeleteButton()), juce::Colour (0xffff0000));
+    EXPECT_EQ (buttonPixel (popup->getRow (0)->getDeleteButton()), juce::Colour (0xffff0000));
+    hover (popup->getRow (0)->getLabel());
+    tavrel::test::snapshot (*popup);
+
+    click (popup->getAddButton());
+    EXPECT_EQ (buttonPixel (popup->getAddButton()), juce::Colour (0xff0000ff));
+    EXPECT_EQ (buttonPixel (popup->getDeleteButton()), juce::Colour (0xff808080));
+}
+
+TEST_F (EditableComboBoxDisplayTest, OpaqueOnlyOverAnOpaqueMenuBackground)
+{
+    auto* popup = open();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->isOpaque());
+    popup->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitUntilClosed());
+
+    lookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xe0202020));
+    popup = open();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_FALSE (popup->isOpaque());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/harness/UiTestSupport.h"
 #include "ui_toolkit/ButtonDrawableAdapter.h"
+#include "ui_toolkit/EditableComboBox.h"
 #include "ui_toolkit/drawing/ComboBoxLookAndFeel.h"
 
 namespace
@@ -122,6 +123,22 @@ TEST (ButtonDrawableAdapter, DrawsThroughTheLookAndFeelsMethods)
     EXPECT_TRUE (pixelIs (image, 4, 1, lookAndFeel.findColour (tavrel::ComboBoxLookAndFeel::addButtonActiveColourId)));
 
     button.setLookAndFeel (nullptr);
+}
+
+TEST (EditableComboBox, PopupHeightFromItemsOrFromTheSetting)
+{
+    struct Case { int setting, boxHeight, items, rowHeight, buttonHeight, expected; };
+    const Case cases[] = {
+        { -1, 24, 5, 22, 21, 5 * 22 + 21 + 5 },  // sized to the items and the button row
+        { -1, 24, 0, 22, 21, 26 },
+        { 200, 24, 5, 22, 21, 176 },             // the whole, less the box itself
+        { 10, 24, 5, 22, 21, 0 },                // never negative
+        { 0, 24, 5, 22, 21, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tavrel::EditableComboBox::computePopupHeight (c.setting, c.boxHeight, c.items, c.rowHeight, c.buttonHeight),
+                   c.expected) << c.setting << " " << c.items;
 }
 
 } // namespace
