@@ -83,7 +83,7 @@ public:
     static int computePopupHeight (int popupHeightSetting, int comboBoxHeight, int numItems,
                                    int rowHeight, int buttonHeight) noexcept;
 
-    /** The colour used for the drop-down's flat default drawing (see LookAndFeelMethods). */
+    /** The colours of the drop-down's flat default drawing (see LookAndFeelMethods). */
     enum DefaultColours : juce::uint32
     {
         defaultAddOnColour = 0xff0000ff,

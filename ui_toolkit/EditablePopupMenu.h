@@ -142,7 +142,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void buttonClicked (juce::Button*) override;
 
-    /** The item's text as the row draws it (see paintLabel). */
+    /** The item's text as the row draws it. */
     class ItemLabel : public juce::Component
     {
     public:
