@@ -1,6 +1,8 @@
 // Throughput of the file page's analysis: OfflineProcessing decoding a real file and running it
 // through its private analysis node on its own thread, end to end, as the file page starts it.
 // The "x_realtime" counter is seconds of file audio analysed per second of wall-clock time.
+// fileAnalysis rows run the real engine; withoutEngine rows the same path with an engine that
+// only reads the samples, which is what decoding and the rest of the path cost on their own.
 //
 // The files are written once into a temporary folder: five minutes of synthesised music-like
 // stereo audio at 44.1 kHz as a 16-bit WAV, a 24-bit WAV and an Ogg Vorbis file. When the labelled
@@ -260,6 +262,55 @@ private:
                                   .getNonexistentChildFile ("brelt-file-analysis-bench", {}) };
 };
 
+/** Looks at the blocks it is given and finds nothing: what the analysis costs besides the engine
+    (decoding, the node, the adapter and the thread's own loop). */
+class SilentEngine final : public pROSiLIf
+{
+public:
+    explicit SilentEngine (int channels) : numChannels (channels) {}
+
+    int getMaximumNumberOfInputFrames() override    { return 16384; }
+
+    int process (float** channels, int numFrames) override
+    {
+        for (int c = 0; c < numChannels && numFrames > 0; ++c)
+            sum += channels[c][0] + channels[c][numFrames - 1];
+
+        benchmark::DoNotOptimize (sum);
+        return success;
+    }
+
+    pROSiLResultIf& getResult (pROSiLResultIf& result, int, int* status) override
+    {
+        if (status != nullptr)
+            *status = success;
+
+        return result;
+    }
+
+    void reset() override {}
+
+private:
+    const int numChannels;
+    float sum = 0.0f;
+};
+
+EngineFactory silentEngineFactory()
+{
+    EngineFactory factory;
+    factory.create = [] (pROSiLIf*& instance, float, int numChannels)
+    {
+        instance = new SilentEngine (numChannels);
+        return (int) pROSiLIf::success;
+    };
+    factory.destroy = [] (pROSiLIf*& instance)
+    {
+        delete instance;
+        instance = nullptr;
+    };
+    return factory;
+}
+
 /** Seconds of audio in the file, as its reader states them. */
 double audioSeconds (juce::AudioFormatManager& formats, const juce::File& file)
 {
@@ -267,10 +318,19 @@ double audioSeconds (juce::AudioFormatManager& formats, const juce::File& file)
     return reader != nullptr ? (double) reader->lengthInSamples / reader->sampleRate : 0.0;
 }
 
+using FileList = juce::Array<juce::File> (*)();
+
+juce::Array<juce::File> synthesisedWav16()  { return { BenchmarkFiles::get().wav16 }; }
+juce::Array<juce::File> synthesisedWav24()  { return { BenchmarkFiles::get().wav24 }; }
+juce::Array<juce::File> synthesisedOgg()    { return { BenchmarkFiles::get().ogg }; }
+juce::Array<juce::File> corpusWav16()       { return { BenchmarkFiles::get().corpusWav16 }; }
+juce::Array<juce::File> corpusAsTheyAre()   { return BenchmarkFiles::get().corpusFiles; }
+
 /** Analyses each file in turn the way the file page does: a new OfflineProcessing on its own
     thread per file, with the page's format manager, until the thread ends. */
-void analyseFiles (benchmark::State& state, const juce::Array<juce::File>& files)
+void analyseFiles (benchmark::State& state, FileList fileList, EngineFactory factory)
 {
+    const auto files = fileList();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     double seconds = 0.0;
@@ -289,7 +349,7 @@ void analyseFiles (benchmark::State& state, const juce::Array<juce::File>& files
         for (const auto& file : files)
         {
             AnalysedFileInfo fileInfo;
-            OfflineProcessing job (file, fileInfo, formats);
+            OfflineProcessing job (file, fileInfo, formats, factory);
             job.startThread();
 
             while (! job.waitForThreadToExit (1000))
@@ -304,15 +364,16 @@ void analyseFiles (benchmark::State& state, const juce::Array<juce::File>& files
     state.counters["x_realtime"] = benchmark::Counter (seconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void synthesisedWav16 (benchmark::State& state)     { analyseFiles (state, { BenchmarkFiles::get().wav16 }); }
-void synthesisedWav24 (benchmark::State& state)     { analyseFiles (state, { BenchmarkFiles::get().wav24 }); }
-void synthesisedOgg (benchmark::State& state)       { analyseFiles (state, { BenchmarkFiles::get().ogg }); }
-void corpusWav16 (benchmark::State& state)          { analyseFiles (state, { BenchmarkFiles::get().corpusWav16 }); }
-void corpusFilesAsTheyAre (benchmark::State& state) { analyseFiles (state, BenchmarkFiles::get().corpusFiles); }
+void fileAnalysis (benchmark::State& state, FileList files)          { analyseFiles (state, files, {}); }
+void withoutEngine (benchmark::State& state, FileList files)         { analyseFiles (state, files, silentEngineFactory()); }
 } // namespace
 
-BENCHMARK (synthesisedWav16)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (synthesisedWav24)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (synthesisedOgg)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (corpusWav16)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (corpusFilesAsTheyAre)->Unit (benchmark::kMillisecond)->UseRealTime();
+#define BRELT_FILE_ROWS(function) \
+    BENCHMARK_CAPTURE (function, wav16, synthesisedWav16)->Unit (benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE (function, wav24, synthesisedWav24)->Unit (benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE (function, ogg, synthesisedOgg)->Unit (benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE (function, corpusWav16, corpusWav16)->Unit (benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE (function, corpusFiles, corpusAsTheyAre)->Unit (benchmark::kMillisecond)->UseRealTime()
+
+BRELT_FILE_ROWS (fileAnalysis);
+BRELT_FILE_ROWS (withoutEngine);
