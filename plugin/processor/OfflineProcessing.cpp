@@ -159,8 +159,12 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
             if (stream->failedToOpen())
                 return {};
 
-            // The format deletes the stream when it fails; on success the reader owns it.
-            if (auto* reader = format->createReaderFor (stream.release(), true))
+            // The readers ask for a few kilobytes at a time; reading the file in larger pieces
+            // saves most of the system calls. The format deletes the stream when it fails; on
+            // success the reader owns it.
+            auto buffered = std::make_unique<juce::BufferedInputStream> (stream.release(), readBufferBytes, true);
+
+            if (auto* reader = format->createReaderFor (buffered.release(), true))
             {
                 const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
                                          || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;

@@ -36,6 +36,9 @@ class OfflineProcessing : public juce::Thread
 public:
     static constexpr int blockSize = 1024;
 
+    /** The file is read this many bytes at a time, whatever the reader asks for. */
+    static constexpr int readBufferBytes = 1 << 16;
+
     /** A file that claims more channels is taken as damaged and not read. */
     static constexpr unsigned int maximumChannels = 64;
 

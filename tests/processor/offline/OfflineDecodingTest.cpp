@@ -1,0 +1,179 @@
+// What the analysis thread's decoding hands the engine: the file's samples exactly as a plain
+// reader decodes them, in the same blocks, whatever the format and however the file ends.
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/OfflineProcessing.h"
+#include "tests/harness/TestHelpers.h"
+#include "tests/processor/offline/AudioFileWriter.h"
+
+namespace
+{
+/** The engine calls seen, each as its frame count and a hash of its samples' bits. Written by the
+    analysis thread, read by the test once the thread has ended. */
+struct Call
+{
+    int numFrames = 0;
+    juce::uint64 hash = 0;
+
+    bool operator== (const Call& other) const noexcept  { return numFrames == other.numFrames && hash == other.hash; }
+};
+
+juce::uint64 hashSamples (const float* const* channels, int numChannels, int numFrames)
+{
+    juce::uint64 hash = 14695981039346656037ull;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            juce::uint32 bits;
+            std::memcpy (&bits, channels[c] + i, sizeof (bits));
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    }
+
+    return hash;
+}
+
+std::vector<Call>& recordedCalls()
+{
+    static std::vector<Call> calls;
+    return calls;
+}
+
+int recordedChannels = 0;
+
+class RecordingEngine final : public pROSiLIf
+{
+public:
+    int getMaximumNumberOfInputFrames() override    { return 16384; }
+
+    int process (float** channels, int numFrames) override
+    {
+        recordedCalls().push_back ({ numFrames, hashSamples (channels, recordedChannels, numFrames) });
+        return success;
+    }
+
+    pROSiLResultIf& getResult (pROSiLResultIf& result, int, int* status) override
+    {
+        if (status != nullptr)
+            *status = success;
+
+        return result;
+    }
+
+    void reset() override {}
+};
+
+EngineFactory recordingFactory()
+{
+    EngineFactory factory;
+    factory.create = [] (pROSiLIf*& instance, float, int numChannels)
+    {
+        recordedChannels = numChannels;
+        instance = new RecordingEngine();
+        return (int) pROSiLIf::success;
+    };
+    factory.destroy = [] (pROSiLIf*& instance)
+    {
+        delete instance;
+        instance = nullptr;
+    };
+    return factory;
+}
+
+/** The blocks a plain reader of the file gives, block by block, for the length analysed. */
+std::vector<Call> expectedCalls (juce::AudioFormatManager& formats, const juce::File& file, juce::int64 length)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+        return {};
+
+    constexpr auto blockSize = OfflineProcessing::blockSize;
+    juce::AudioBuffer<float> buffer (juce::jmin ((int) reader->numChannels, 2), blockSize);
+    std::vector<Call> calls;
+
+    for (juce::int64 position = 0; position <= length; position += blockSize)
+    {
+        if (! reader->read (&buffer, 0, blockSize, position, true, true))
+            buffer.clear();
+
+        calls.push_back ({ blockSize, hashSamples (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), blockSize) });
+    }
+
+    return calls;
+}
+
+/** Full-scale content that differs in every sample and channel, so that any sample read wrongly,
+    twice or out of place shows. */
+float busySignal (int channel, juce::int64 frame)
+{
+    const auto t = (double) frame;
+    return (float) (0.45 * std::sin (0.0123 * t * (channel + 1)) + 0.45 * std::sin (0.000917 * t * t / (1.0 + t * 1.0e-3)));
+}
+
+TEST (OfflineDecodingTest, EngineGetsTheSamplesAPlainReaderDecodesInTheSameBlocks)
+{
+    struct Case
+    {
+        const char* name;
+        int numChannels;
+        int bitsPerSample;
+        juce::int64 length;
+        int bytesCutOff;    // from the end of the file: its last frames cut short
+    };
+
+    // Lengths that span several of the stream's reads and end inside one, and a block.
+    const Case cases[] { { "stereo16.wav", 2, 16, 200000, 0 },
+                         { "mono24.wav", 1, 24, 150001, 0 },
+                         { "stereo24.wav", 2, 24, 90000, 0 },
+                         { "stereo32.wav", 2, 32, 50000, 0 },
+                         { "cut.wav", 2, 16, 100000, 1001 },
+                         { "stereo16.aif", 2, 16, 120000, 0 },
+                         { "stereo16.flac", 2, 16, 130000, 0 },
+                         { "stereo.ogg", 2, 16, 140000, 0 } };
+
+    brelt::test::TemporaryFolder folder;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (brelt::test::writeAudioFile (file, 44100.0, c.numChannels, c.bitsPerSample, c.length, busySignal));
+
+        juce::int64 length = c.length;
+
+        if (c.bytesCutOff > 0)
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize() - (size_t) c.bytesCutOff));
+
+            // The thread takes a WAV file to end where its bytes do.
+            length = juce::jmin (length, file.getSize() / 4);
+            ASSERT_LT (length, c.length);
+        }
+
+        recordedCalls().clear();
+        AnalysedFileInfo info;
+        {
+            OfflineProcessing job (file, info, formats, recordingFactory());
+            job.startThread();
+            ASSERT_TRUE (job.waitForThreadToExit (60000));
+        }
+
+        const auto expected = expectedCalls (formats, file, length);
+        EXPECT_EQ (recordedChannels, c.numChannels);
+        EXPECT_EQ (recordedCalls().size(), (size_t) (length / OfflineProcessing::blockSize + 1));
+        EXPECT_TRUE (recordedCalls() == expected);
+    }
+}
+} // namespace
