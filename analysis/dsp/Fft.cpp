@@ -222,17 +222,7 @@ void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexc
         std::swap (z[a + 1], z[b + 1]);
     }
 
-    // The first stage's only twiddle is 1.
-    for (int start = 0; start < m; start += 2)
-    {
-        float* a = z + 2 * start;
-        float* b = a + 2;
-        const float tr = b[0], ti = b[1];
-        b[0] = a[0] - tr;
-        b[1] = a[1] - ti;
-        a[0] = a[0] + tr;
-        a[1] = a[1] + ti;
-    }
+    kernels->firstStage (z, m);
 
     const float* w = twiddles;
 
@@ -264,30 +254,7 @@ void CtvlfFFTGen::forward (float* spectrumOut, const float* in)
     x[0] = z0r + z0i;
     x[1] = z0r - z0i;
 
-    for (int k = 1; k <= m / 2; ++k)
-    {
-        float* a = x + 2 * k;
-        float* b = x + 2 * (m - k);
-        const float ar = a[0], ai = a[1], br = b[0], bi = b[1];
-
-        const float evenR = (ar + br) * 0.5f;
-        const float evenI = (ai - bi) * 0.5f;
-        const float oddR = (ai + bi) * 0.5f;
-        const float oddI = (br - ar) * 0.5f;
-
-        const float c = postTwiddles[2 * k], s = postTwiddles[2 * k + 1];
-        const float tr = c * oddR + s * oddI;
-        const float ti = c * oddI - s * oddR;
-
-        a[0] = evenR + tr;
-        a[1] = evenI + ti;
-
-        if (a != b)
-        {
-            b[0] = evenR - tr;
-            b[1] = ti - evenI;
-        }
-    }
+    kernels->forwardSplit (x, postTwiddles, m);
 }
 
 void CtvlfFFTGen::inverse (float* out, const float* spectrumIn)
@@ -300,31 +267,7 @@ void CtvlfFFTGen::inverse (float* out, const float* spectrumIn)
     z[0] = x0 + xm;
     z[1] = x0 - xm;
 
-    for (int k = 1; k <= m / 2; ++k)
-    {
-        float* a = z + 2 * k;
-        float* b = z + 2 * (m - k);
-        const float ar = a[0], ai = a[1], br = b[0], bi = b[1];
-
-        const float evenR = ar + br;
-        const float evenI = ai - bi;
-        const float dr = ar - br;
-        const float di = ai + bi;
-
-        const float c = postTwiddles[2 * k], s = postTwiddles[2 * k + 1];
-        const float oddR = dr * c - di * s;
-        const float oddI = dr * s + di * c;
-
-        a[0] = evenR - oddI;
-        a[1] = evenI + oddR;
-
-        if (a != b)
-        {
-            b[0] = evenR + oddI;
-            b[1] = oddR - evenI;
-        }
-    }
-
+    kernels->inverseSplit (z, postTwiddles, m);
     complexTransform (z, true);
     std::memcpy (out, z, sizeof (float) * (std::size_t) blockSize);
 }

@@ -592,7 +592,12 @@ struct TvlfLevelKernelBodies
         {
             constexpr int pairs = Isa::width / 2;
 
-            if (half >= pairs)
+            if (half < pairs)
+            {
+                TvlfLevelKernelBodies<typename Isa::Narrower>::butterflyStage (z, w, half, m, inverseDirection);
+                return;
+            }
+
             {
                 // The inverse uses the conjugate twiddles: flip the sign of every imaginary part.
                 const auto flip = inverseDirection ? Isa::imagSigns() : Isa::zero();
@@ -633,6 +638,129 @@ struct TvlfLevelKernelBodies
                 a[1] = a[1] + ti;
             }
         }
+    }
+
+    static void firstStage (float* z, int m) noexcept
+    {
+        int start = 0;
+
+        if constexpr (Isa::width >= 4)
+        {
+            // width / 4 butterflies per vector; a + (-b) is a - b to the bit.
+            const auto signs = Isa::secondPairSigns();
+
+            for (; start + Isa::width / 2 <= m; start += Isa::width / 2)
+            {
+                const auto v = Isa::load (z + 2 * start);
+                Isa::store (z + 2 * start, Isa::add (Isa::duplicateFirstPairs (v), Isa::flipSigns (Isa::duplicateSecondPairs (v), signs)));
+            }
+        }
+
+        for (; start < m; start += 2)
+        {
+            float* a = z + 2 * start;
+            float* b = a + 2;
+            const float tr = b[0], ti = b[1];
+            b[0] = a[0] - tr;
+            b[1] = a[1] - ti;
+            a[0] = a[0] + tr;
+            a[1] = a[1] + ti;
+        }
+    }
+
+    /** The split passes for k = 1 to m / 2: step gets the lanes (ar, ai) of a = x_k, (br, bi) of
+        b = x_(m - k) and the twiddles (c, s) of k, each as a vector of consecutive k, and returns the
+        new a and b. The vector loops stop where the a and b ranges would meet; the plain tail ends
+        with k = m / 2, where a is b and only a is written. */
+    template <typename Step>
+    static void splitPass (float* x, const float* w, int m, Step step) noexcept
+    {
+        int k = 1;
+
+        auto run = [&] (auto isa)
+        {
+            using I = decltype (isa);
+            constexpr int lanes = I::width;
+
+            for (; 2 * (k + lanes - 1) < m; k += lanes)
+            {
+                float* a = x + 2 * k;
+                float* b = x + 2 * (m - k - lanes + 1);
+                typename I::Vec ar, ai, br, bi, c, s, p0, p1;
+                I::deinterleave (I::load (a), I::load (a + lanes), ar, ai);
+                I::deinterleave (I::load (b), I::load (b + lanes), br, bi);
+                I::deinterleave (I::load (w + 2 * k), I::load (w + 2 * k + lanes), c, s);
+
+                typename I::Vec newAr, newAi, newBr, newBi;
+                step (isa, ar, ai, I::reverse (br), I::reverse (bi), c, s, newAr, newAi, newBr, newBi);
+
+                I::interleave (newAr, newAi, p0, p1);
+                I::store (a, p0);
+                I::store (a + lanes, p1);
+                I::interleave (I::reverse (newBr), I::reverse (newBi), p0, p1);
+                I::store (b, p0);
+                I::store (b + lanes, p1);
+            }
+        };
+
+        run (Isa());
+        run (typename Isa::Narrower());
+        run (Plain());
+
+        for (; k <= m / 2; ++k)
+        {
+            float* a = x + 2 * k;
+            float* b = x + 2 * (m - k);
+            float newAr, newAi, newBr, newBi;
+            step (Plain(), a[0], a[1], b[0], b[1], w[2 * k], w[2 * k + 1], newAr, newAi, newBr, newBi);
+            a[0] = newAr;
+            a[1] = newAi;
+
+            if (a != b)
+            {
+                b[0] = newBr;
+                b[1] = newBi;
+            }
+        }
+    }
+
+    static void forwardSplit (float* x, const float* w, int m) noexcept
+    {
+        splitPass (x, w, m, [] (auto isa, auto ar, auto ai, auto br, auto bi, auto c, auto s,
+                                auto& newAr, auto& newAi, auto& newBr, auto& newBi)
+        {
+            using I = decltype (isa);
+            const auto half = I::broadcast (0.5f);
+            const auto evenR = I::mul (I::add (ar, br), half);
+            const auto evenI = I::mul (I::sub (ai, bi), half);
+            const auto oddR = I::mul (I::add (ai, bi), half);
+            const auto oddI = I::mul (I::sub (br, ar), half);
+            const auto tr = I::add (I::mul (c, oddR), I::mul (s, oddI));
+            const auto ti = I::sub (I::mul (c, oddI), I::mul (s, oddR));
+            newAr = I::add (evenR, tr);
+            newAi = I::add (evenI, ti);
+            newBr = I::sub (evenR, tr);
+            newBi = I::sub (ti, evenI);
+        });
+    }
+
+    static void inverseSplit (float* x, const float* w, int m) noexcept
+    {
+        splitPass (x, w, m, [] (auto isa, auto ar, auto ai, auto br, auto bi, auto c, auto s,
+                                auto& newAr, auto& newAi, auto& newBr, auto& newBi)
+        {
+            using I = decltype (isa);
+            const auto evenR = I::add (ar, br);
+            const auto evenI = I::sub (ai, bi);
+            const auto dr = I::sub (ar, br);
+            const auto di = I::add (ai, bi);
+            const auto oddR = I::sub (I::mul (dr, c), I::mul (di, s));
+            const auto oddI = I::add (I::mul (dr, s), I::mul (di, c));
+            newAr = I::sub (evenR, oddI);
+            newAi = I::add (evenI, oddR);
+            newBr = I::add (evenR, oddI);
+            newBi = I::sub (oddR, evenI);
+        });
     }
 
     /** Outputs first to first + groups × I::width − 1, lane j of group g being output
@@ -735,6 +863,9 @@ constexpr TvlfLevelKernels tvlfMakeKernels (int level)
     k.level = level;
     k.butterflyStage = K::butterflyStage;
     k.resampleWholeStep = K::resampleWholeStep;
+    k.firstStage = K::firstStage;
+    k.forwardSplit = K::forwardSplit;
+    k.inverseSplit = K::inverseSplit;
     return k;
 }
 } // namespace

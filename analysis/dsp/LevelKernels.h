@@ -13,6 +13,16 @@ struct TvlfLevelKernels
         inverseDirection is set; t's parts are br·wr − bi·wi and br·wi + bi·wr. */
     void (*butterflyStage) (float* z, const float* w, int half, int m, bool inverseDirection) noexcept;
 
+    /** The first stage, whose only twiddle is 1: (a, b) = (a + b, a − b) for each pair of
+        neighbouring complex values of z (m of them, m even). */
+    void (*firstStage) (float* z, int m) noexcept;
+
+    /** The real FFT's passes between its complex half-size transform (m complex values in x) and
+        the real spectrum, for k = 1 to m / 2, with twiddles (cos, sin) of 2πk / 2m in w[2k], w[2k + 1].
+        forwardSplit separates the two interleaved halves' spectra; inverseSplit combines them. */
+    void (*forwardSplit) (float* x, const float* w, int m) noexcept;
+    void (*inverseSplit) (float* x, const float* w, int m) noexcept;
+
     /** The resampler's filter for a whole number of input frames (step) per output. Output k is
         centred on frame k × step of x, whose frames are stride floats apart:
         out[k × outStride] = (Σ right[n] × x[k·step + 1 + n] + Σ left[n] × x[k·step − n]) × gain,

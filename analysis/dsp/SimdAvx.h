@@ -5,6 +5,10 @@
 
 #include "analysis/dsp/Dispatch.h"
 #include "analysis/dsp/SimdPlain.h"
+#include "analysis/dsp/SimdSse.h"
+
+#include <climits>
+#include <cstdint>
 
 #include <immintrin.h>
 
@@ -19,6 +23,9 @@ struct TvlfIsaAvx
     static constexpr int width = 8;
     static constexpr int alignment = 32;
     static constexpr bool plainConventions = false;
+
+    /** The description of half the width (AVX includes SSE4.2), for loops too short for this one. */
+    using Narrower = TvlfIsaSse<tvlfLevelSSE42>;
 
     static Vec load (const float* p) noexcept                   { return _mm256_loadu_ps (p); }
     static void store (float* p, Vec v) noexcept                { _mm256_storeu_ps (p, v); }
@@ -61,6 +68,20 @@ struct TvlfIsaAvx
         re = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
         im = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
     }
+
+    static void interleave (Vec re, Vec im, Vec& p0, Vec& p1) noexcept
+    {
+        const Vec lo = _mm256_unpacklo_ps (re, im);
+        const Vec hi = _mm256_unpackhi_ps (re, im);
+        p0 = _mm256_permute2f128_ps (lo, hi, 0x20);
+        p1 = _mm256_permute2f128_ps (lo, hi, 0x31);
+    }
+
+    static Vec reverse (Vec v) noexcept                         { return _mm256_permute_ps (_mm256_permute2f128_ps (v, v, 0x01), 0x1b); }
+
+    static Vec duplicateFirstPairs (Vec v) noexcept             { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 1, 0)); }
+    static Vec duplicateSecondPairs (Vec v) noexcept            { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 3, 2)); }
+    static Vec secondPairSigns() noexcept                       { return _mm256_castsi256_ps (_mm256_set_epi32 (INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN, 0, 0)); }
 
     static Vec duplicateReal (Vec v) noexcept                   { return _mm256_moveldup_ps (v); }
     static Vec duplicateImag (Vec v) noexcept                   { return _mm256_movehdup_ps (v); }

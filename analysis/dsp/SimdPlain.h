@@ -28,6 +28,8 @@ struct TvlfIsaPlain
         zero real part, vecWrapPhase floors with floorf. */
     static constexpr bool plainConventions = true;
 
+    using Narrower = TvlfIsaPlain;
+
     static Vec load (const float* p) noexcept                   { return *p; }
     static void store (float* p, Vec v) noexcept                { *p = v; }
     static Vec broadcast (float x) noexcept                     { return x; }
@@ -57,11 +59,20 @@ struct TvlfIsaPlain
     /** The floor of vecWrapPhase (see SimdSse.h for the SIMD levels' variant). */
     static Vec wrapFloor (Vec v) noexcept                       { return __builtin_floorf (v); }
 
+    static Vec reverse (Vec v) noexcept                         { return v; }
+
     /** Splits width complex pairs, p0 then p1 (2 * width floats), into real and imaginary parts. */
     static void deinterleave (Vec p0, Vec p1, Vec& re, Vec& im) noexcept
     {
         re = p0;
         im = p1;
+    }
+
+    /** The reverse of deinterleave. */
+    static void interleave (Vec re, Vec im, Vec& p0, Vec& p1) noexcept
+    {
+        p0 = re;
+        p1 = im;
     }
 };
 } // namespace

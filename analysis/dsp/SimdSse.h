@@ -7,6 +7,8 @@
 #include "analysis/dsp/Dispatch.h"
 #include "analysis/dsp/SimdPlain.h"
 
+#include <climits>
+#include <cstdint>
 #include <immintrin.h>
 
 namespace
@@ -23,6 +25,9 @@ struct TvlfIsaSse
     static constexpr bool plainConventions = false;
     static constexpr bool hasSse3 = level >= tvlfLevelSSE3;
     static constexpr bool hasSse41 = level >= tvlfLevelSSE42;
+
+    /** The description of half the width, for loops too short for this one. */
+    using Narrower = TvlfIsaPlain;
 
     // Unaligned throughout: a vector made at one level may be processed at another.
     static Vec load (const float* p) noexcept                   { return _mm_loadu_ps (p); }
@@ -80,7 +85,23 @@ struct TvlfIsaSse
         im = _mm_shuffle_ps (p0, p1, _MM_SHUFFLE (3, 1, 3, 1));
     }
 
+    /** The reverse of deinterleave. */
+    static void interleave (Vec re, Vec im, Vec& p0, Vec& p1) noexcept
+    {
+        p0 = _mm_unpacklo_ps (re, im);
+        p1 = _mm_unpackhi_ps (re, im);
+    }
+
+    /** The lanes in reverse order. */
+    static Vec reverse (Vec v) noexcept                         { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
+
     // Complex pairs (re, im) in adjacent lanes, for the FFT.
+
+    /** Each pair of pairs (a, b) as (a, a) and (b, b). */
+    static Vec duplicateFirstPairs (Vec v) noexcept             { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 1, 0)); }
+    static Vec duplicateSecondPairs (Vec v) noexcept            { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 3, 2)); }
+    static Vec secondPairSigns() noexcept                       { return _mm_castsi128_ps (_mm_set_epi32 (INT32_MIN, INT32_MIN, 0, 0)); }
+
     static Vec duplicateReal (Vec v) noexcept
     {
         if constexpr (hasSse3)

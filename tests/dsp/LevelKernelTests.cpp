@@ -47,6 +47,9 @@ TEST (LevelTables, EveryLevelFillsEverySlot)
         EXPECT_EQ (k.level, level);
         EXPECT_NE (k.butterflyStage, nullptr) << levelName (level);
         EXPECT_NE (k.resampleWholeStep, nullptr) << levelName (level);
+        EXPECT_NE (k.firstStage, nullptr) << levelName (level);
+        EXPECT_NE (k.forwardSplit, nullptr) << levelName (level);
+        EXPECT_NE (k.inverseSplit, nullptr) << levelName (level);
     }
 }
 
@@ -158,6 +161,74 @@ TEST (LevelKernels, ButterflyStagesGiveThePlainBits)
                     ASSERT_TRUE (z == expected) << levelName (level) << ", m " << m << ", half " << half << ", inverse " << inverse;
                 }
             }
+        }
+    }
+}
+
+TEST (LevelKernels, FirstStageAndSplitPassesGiveTheBitsOfTheirFormulas)
+{
+    unsigned int seed = 9;
+
+    for (int m : { 2, 4, 8, 16, 18, 34, 64, 2048 })
+    {
+        const auto z0 = randomFloats (2 * m, -1.0f, 1.0f, ++seed);
+        const auto w = randomFloats (2 * (m / 2 + 1), -1.0f, 1.0f, ++seed);
+
+        // (a, b) = (a + b, a - b) for neighbouring complex values.
+        auto first = z0;
+
+        for (int start = 0; start < m; start += 2)
+        {
+            for (int part = 0; part < 2; ++part)
+            {
+                const size_t a = (size_t) (2 * start + part), b = a + 2;
+                first[a] = z0[a] + z0[b];
+                first[b] = z0[a] - z0[b];
+            }
+        }
+
+        auto forward = z0, inverse = z0;
+
+        for (int k = 1; k <= m / 2; ++k)
+        {
+            const size_t a = (size_t) (2 * k), b = (size_t) (2 * (m - k));
+            const float ar = z0[a], ai = z0[a + 1], br = z0[b], bi = z0[b + 1];
+            const float c = w[a], s = w[a + 1];
+
+            const float evenR = (ar + br) * 0.5f, evenI = (ai - bi) * 0.5f;
+            const float oddR = (ai + bi) * 0.5f, oddI = (br - ar) * 0.5f;
+            const float tr = c * oddR + s * oddI, ti = c * oddI - s * oddR;
+            forward[a] = evenR + tr;
+            forward[a + 1] = evenI + ti;
+
+            const float sumR = ar + br, differenceI = ai - bi, dr = ar - br, di = ai + bi;
+            const float backR = dr * c - di * s, backI = dr * s + di * c;
+            inverse[a] = sumR - backI;
+            inverse[a + 1] = differenceI + backR;
+
+            if (a != b)
+            {
+                forward[b] = evenR - tr;
+                forward[b + 1] = ti - evenI;
+                inverse[b] = sumR + backI;
+                inverse[b + 1] = backR - differenceI;
+            }
+        }
+
+        for (int level : supportedLevels())
+        {
+            const TvlfLevelKernels& k = tvlfKernelsForLevel (level);
+            auto z = z0;
+            k.firstStage (z.data(), m);
+            ASSERT_TRUE (z == first) << levelName (level) << ", m " << m;
+
+            z = z0;
+            k.forwardSplit (z.data(), w.data(), m);
+            ASSERT_TRUE (z == forward) << levelName (level) << ", m " << m;
+
+            z = z0;
+            k.inverseSplit (z.data(), w.data(), m);
+            ASSERT_TRUE (z == inverse) << levelName (level) << ", m " << m;
         }
     }
 }
