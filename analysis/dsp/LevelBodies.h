@@ -835,7 +835,27 @@ struct TvlfLevelKernelBodies
                 const int lowest = -(numLeft - 1);
                 const int count = (numOutputs - lanes) * step + numRight - lowest + 1;
 
-                for (int m = 0; m < count; ++m)
+                int m = 0;
+
+                // Lane j runs along x from frame lowest + j × step: with contiguous frames, blocks
+                // of lanes × lanes floats are transposed into place.
+                if (stride == 1)
+                {
+                    for (; m + lanes <= count; m += lanes)
+                    {
+                        typename Isa::Vec rows[lanes];
+
+                        for (int j = 0; j < lanes; ++j)
+                            rows[j] = Isa::load (x + lowest + m + j * step);
+
+                        Isa::transpose (rows);
+
+                        for (int j = 0; j < lanes; ++j)
+                            Isa::store (scratch + (m + j) * lanes, rows[j]);
+                    }
+                }
+
+                for (; m < count; ++m)
                     for (int j = 0; j < lanes; ++j)
                         scratch[m * lanes + j] = x[(std::ptrdiff_t) (lowest + m + j * step) * stride];
 

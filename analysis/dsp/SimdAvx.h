@@ -77,6 +77,31 @@ struct TvlfIsaAvx
         p1 = _mm256_permute2f128_ps (lo, hi, 0x31);
     }
 
+    static void transpose (Vec* r) noexcept
+    {
+        Vec t[8], u[8];
+
+        for (int i = 0; i < 8; i += 2)
+        {
+            t[i] = _mm256_unpacklo_ps (r[i], r[i + 1]);
+            t[i + 1] = _mm256_unpackhi_ps (r[i], r[i + 1]);
+        }
+
+        for (int i = 0; i < 8; i += 4)
+        {
+            u[i] = _mm256_shuffle_ps (t[i], t[i + 2], _MM_SHUFFLE (1, 0, 1, 0));
+            u[i + 1] = _mm256_shuffle_ps (t[i], t[i + 2], _MM_SHUFFLE (3, 2, 3, 2));
+            u[i + 2] = _mm256_shuffle_ps (t[i + 1], t[i + 3], _MM_SHUFFLE (1, 0, 1, 0));
+            u[i + 3] = _mm256_shuffle_ps (t[i + 1], t[i + 3], _MM_SHUFFLE (3, 2, 3, 2));
+        }
+
+        for (int i = 0; i < 4; ++i)
+        {
+            r[i] = _mm256_permute2f128_ps (u[i], u[i + 4], 0x20);
+            r[i + 4] = _mm256_permute2f128_ps (u[i], u[i + 4], 0x31);
+        }
+    }
+
     static Vec reverse (Vec v) noexcept                         { return _mm256_permute_ps (_mm256_permute2f128_ps (v, v, 0x01), 0x1b); }
 
     static Vec duplicateFirstPairs (Vec v) noexcept             { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 1, 0)); }

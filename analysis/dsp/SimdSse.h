@@ -92,6 +92,12 @@ struct TvlfIsaSse
         p1 = _mm_unpackhi_ps (re, im);
     }
 
+    /** rows[i] lane j becomes rows[j] lane i. */
+    static void transpose (Vec* rows) noexcept
+    {
+        _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+    }
+
     /** The lanes in reverse order. */
     static Vec reverse (Vec v) noexcept                         { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
