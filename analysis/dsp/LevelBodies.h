@@ -98,68 +98,71 @@ struct TvlfLevelBodies
 
     static void vecMaxIndex (const float* src, float* max, int* index, int n)
     {
+        // Plain level: a scan from max = -1e37 that takes every x >= max, so of equal maxima the
+        // last one wins (and nothing below -1e37 is ever taken). Other levels: of equal maxima the
+        // first one wins, and the maximum is the array's own. Both are found in two passes: the
+        // largest value (NaN never wins a comparison, and the maximum of a set does not depend on
+        // the order), then where it is; the value reported is that element's own, as the scan
+        // would report it.
+        if (n <= 0)
+        {
+            *max = -1e37f;
+            *index = 0;
+            return;
+        }
+
+        float m = -HUGE_VALF;
+        int i = 0;
+        constexpr int w = Isa::width;
+
+        if (n >= 8)
+        {
+            // Four accumulators keep the comparisons independent of each other.
+            auto acc0 = Isa::broadcast (-HUGE_VALF), acc1 = acc0, acc2 = acc0, acc3 = acc0;
+
+            for (; i + 4 * w <= n; i += 4 * w)
+            {
+                acc0 = Isa::maxOf (Isa::load (src + i), acc0);
+                acc1 = Isa::maxOf (Isa::load (src + i + w), acc1);
+                acc2 = Isa::maxOf (Isa::load (src + i + 2 * w), acc2);
+                acc3 = Isa::maxOf (Isa::load (src + i + 3 * w), acc3);
+            }
+
+            for (; i + w <= n; i += w)
+                acc0 = Isa::maxOf (Isa::load (src + i), acc0);
+
+            alignas (32) float lanes[w];
+            Isa::store (lanes, Isa::maxOf (Isa::maxOf (acc0, acc1), Isa::maxOf (acc2, acc3)));
+
+            for (float lane : lanes)
+                if (lane > m)
+                    m = lane;
+        }
+
+        for (; i < n; ++i)
+            if (src[i] > m)
+                m = src[i];
+
         if constexpr (Isa::plainConventions)
         {
-            // x >= max: of equal maxima the last one wins.
-            float m = -1e37f;
-            int at = 0;
-
-            for (int i = 0; i < n; ++i)
+            if (m >= -1e37f)
             {
-                if (src[i] >= m)
+                for (int at = n - 1; at >= 0; --at)
                 {
-                    m = src[i];
-                    at = i;
+                    if (src[at] == m)
+                    {
+                        *max = src[at];
+                        *index = at;
+                        return;
+                    }
                 }
             }
 
-            *max = m;
-            *index = at;
+            *max = -1e37f;
+            *index = 0;
         }
         else
         {
-            // Of equal maxima the first one wins, and the maximum is the array's own. One pass
-            // finds the maximum (NaN never wins a comparison, and the maximum of a set is the same
-            // in any order), a second finds where it first is.
-            if (n <= 0)
-            {
-                *max = -1e37f;
-                *index = 0;
-                return;
-            }
-
-            float m = -HUGE_VALF;
-            int i = 0;
-            constexpr int w = Isa::width;
-
-            if (n >= 8)
-            {
-                // Four accumulators keep the comparisons independent of each other.
-                auto acc0 = Isa::broadcast (-HUGE_VALF), acc1 = acc0, acc2 = acc0, acc3 = acc0;
-
-                for (; i + 4 * w <= n; i += 4 * w)
-                {
-                    acc0 = Isa::maxOf (Isa::load (src + i), acc0);
-                    acc1 = Isa::maxOf (Isa::load (src + i + w), acc1);
-                    acc2 = Isa::maxOf (Isa::load (src + i + 2 * w), acc2);
-                    acc3 = Isa::maxOf (Isa::load (src + i + 3 * w), acc3);
-                }
-
-                for (; i + w <= n; i += w)
-                    acc0 = Isa::maxOf (Isa::load (src + i), acc0);
-
-                alignas (32) float lanes[w];
-                Isa::store (lanes, Isa::maxOf (Isa::maxOf (acc0, acc1), Isa::maxOf (acc2, acc3)));
-
-                for (float lane : lanes)
-                    if (lane > m)
-                        m = lane;
-            }
-
-            for (; i < n; ++i)
-                if (src[i] > m)
-                    m = src[i];
-
             const auto wanted = Isa::broadcast (m);
             int at = 0;
 
