@@ -98,12 +98,29 @@ struct TvlfLevelBodies
 
     static void vecMaxIndex (const float* src, float* max, int* index, int n)
     {
-        // Plain level: a scan from max = -1e37 that takes every x >= max, so of equal maxima the
-        // last one wins (and nothing below -1e37 is ever taken). Other levels: of equal maxima the
-        // first one wins, and the maximum is the array's own. Both are found in two passes: the
-        // largest value (NaN never wins a comparison, and the maximum of a set does not depend on
-        // the order), then where it is; the value reported is that element's own, as the scan
-        // would report it.
+        if constexpr (Isa::plainConventions)
+        {
+            // x >= max: of equal maxima the last one wins. (One branchy pass beats two here.)
+            float m = -1e37f;
+            int at = 0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                if (src[i] >= m)
+                {
+                    m = src[i];
+                    at = i;
+                }
+            }
+
+            *max = m;
+            *index = at;
+            return;
+        }
+
+        // Of equal maxima the first one wins, and the maximum is the array's own. One pass finds
+        // the largest value (NaN never wins a comparison, and the maximum of a set does not depend
+        // on the order), a second where it first is; the value reported is that element's own.
         if (n <= 0)
         {
             *max = -1e37f;
@@ -143,54 +160,33 @@ struct TvlfLevelBodies
             if (src[i] > m)
                 m = src[i];
 
-        if constexpr (Isa::plainConventions)
+        const auto wanted = Isa::broadcast (m);
+        int at = 0;
+
+        for (; at + w <= n; at += w)
         {
-            if (m >= -1e37f)
+            if (const int bits = Isa::maskBits (Isa::equal (Isa::load (src + at), wanted)); bits != 0)
             {
-                for (int at = n - 1; at >= 0; --at)
-                {
-                    if (src[at] == m)
-                    {
-                        *max = src[at];
-                        *index = at;
-                        return;
-                    }
-                }
+                at += __builtin_ctz ((unsigned int) bits);
+                *max = src[at];
+                *index = at;
+                return;
             }
-
-            *max = -1e37f;
-            *index = 0;
         }
-        else
+
+        for (; at < n; ++at)
         {
-            const auto wanted = Isa::broadcast (m);
-            int at = 0;
-
-            for (; at + w <= n; at += w)
+            if (src[at] == m)
             {
-                if (const int bits = Isa::maskBits (Isa::equal (Isa::load (src + at), wanted)); bits != 0)
-                {
-                    at += __builtin_ctz ((unsigned int) bits);
-                    *max = src[at];
-                    *index = at;
-                    return;
-                }
+                *max = src[at];
+                *index = at;
+                return;
             }
-
-            for (; at < n; ++at)
-            {
-                if (src[at] == m)
-                {
-                    *max = src[at];
-                    *index = at;
-                    return;
-                }
-            }
-
-            // Only NaN: report the first element, as a plain scan would.
-            *max = src[0];
-            *index = 0;
         }
+
+        // Only NaN: report the first element, as a plain scan would.
+        *max = src[0];
+        *index = 0;
     }
 
     static void vecMinIndex (const float* src, float* min, int* index, int n)
@@ -625,20 +621,27 @@ struct TvlfLevelKernelBodies
             }
         }
 
+        // The two halves of a block never overlap, which lets the compiler run the plain loop
+        // several butterflies at a time.
+        const float conjugate = inverseDirection ? -1.0f : 1.0f;
+
         for (int start = 0; start < m; start += 2 * half)
         {
+            float* __restrict a = z + 2 * start;
+            float* __restrict b = a + 2 * half;
+
             for (int j = 0; j < half; ++j)
             {
-                float* a = z + 2 * (start + j);
-                float* b = a + 2 * half;
                 const float wr = w[2 * j];
-                const float wi = inverseDirection ? -w[2 * j + 1] : w[2 * j + 1];
-                const float tr = b[0] * wr - b[1] * wi;
-                const float ti = b[0] * wi + b[1] * wr;
-                b[0] = a[0] - tr;
-                b[1] = a[1] - ti;
-                a[0] = a[0] + tr;
-                a[1] = a[1] + ti;
+                const float wi = conjugate * w[2 * j + 1];
+                const float br = b[2 * j], bi = b[2 * j + 1];
+                const float ar = a[2 * j], ai = a[2 * j + 1];
+                const float tr = br * wr - bi * wi;
+                const float ti = br * wi + bi * wr;
+                b[2 * j] = ar - tr;
+                b[2 * j + 1] = ai - ti;
+                a[2 * j] = ar + tr;
+                a[2 * j + 1] = ai + ti;
             }
         }
     }
@@ -706,9 +709,11 @@ struct TvlfLevelKernelBodies
             }
         };
 
-        run (Isa());
-        run (typename Isa::Narrower());
-        run (Plain());
+        if constexpr (Isa::width > 1)
+        {
+            run (Isa());
+            run (typename Isa::Narrower());
+        }
 
         for (; k <= m / 2; ++k)
         {
