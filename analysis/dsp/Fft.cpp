@@ -226,11 +226,16 @@ void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexc
 
     const float* w = twiddles;
 
-    for (int half = 2; half <= m / 2; half <<= 1)
+    int half = 2;
+
+    for (; 4 * half <= m; half <<= 2)
     {
-        kernels->butterflyStage (z, w, half, m, inverseDirection);
-        w += 2 * half;
+        kernels->butterflyStagePair (z, w, w + 2 * half, half, m, inverseDirection);
+        w += 6 * half;
     }
+
+    if (2 * half <= m)
+        kernels->butterflyStage (z, w, half, m, inverseDirection);
 }
 
 void CtvlfFFTGen::forward (float* spectrumOut, const float* in)

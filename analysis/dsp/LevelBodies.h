@@ -646,6 +646,56 @@ struct TvlfLevelKernelBodies
         }
     }
 
+    static void butterflyStagePair (float* z, const float* w, const float* w2, int half, int m, bool inverseDirection) noexcept
+    {
+        if constexpr (Isa::width >= 4)
+        {
+            constexpr int pairs = Isa::width / 2;
+
+            if (half >= pairs)
+            {
+                const auto flip = inverseDirection ? Isa::imagSigns() : Isa::zero();
+
+                // t = b × w, then (a, b) = (a + t, a − t), as in butterflyStage.
+                auto butterfly = [] (typename Isa::Vec& a, typename Isa::Vec& b, typename Isa::Vec tw)
+                {
+                    const auto t = Isa::subAdd (Isa::mul (b, Isa::duplicateReal (tw)), Isa::mul (Isa::swapPairs (b), Isa::duplicateImag (tw)));
+                    b = Isa::sub (a, t);
+                    a = Isa::add (a, t);
+                };
+
+                for (int start = 0; start < m; start += 4 * half)
+                {
+                    for (int j = 0; j < half; j += pairs)
+                    {
+                        // The four quarters of a block of the second stage.
+                        float* q0 = z + 2 * (start + j);
+                        float* q1 = q0 + 2 * half;
+                        float* q2 = q0 + 4 * half;
+                        float* q3 = q0 + 6 * half;
+                        auto a0 = Isa::load (q0), a1 = Isa::load (q1), a2 = Isa::load (q2), a3 = Isa::load (q3);
+
+                        const auto tw = Isa::flipSigns (Isa::load (w + 2 * j), flip);
+                        butterfly (a0, a1, tw);
+                        butterfly (a2, a3, tw);
+                        butterfly (a0, a2, Isa::flipSigns (Isa::load (w2 + 2 * j), flip));
+                        butterfly (a1, a3, Isa::flipSigns (Isa::load (w2 + 2 * (j + half)), flip));
+
+                        Isa::store (q0, a0);
+                        Isa::store (q1, a1);
+                        Isa::store (q2, a2);
+                        Isa::store (q3, a3);
+                    }
+                }
+
+                return;
+            }
+        }
+
+        butterflyStage (z, w, half, m, inverseDirection);
+        butterflyStage (z, w2, 2 * half, m, inverseDirection);
+    }
+
     static void firstStage (float* z, int m) noexcept
     {
         int start = 0;
@@ -890,6 +940,7 @@ constexpr TvlfLevelKernels tvlfMakeKernels (int level)
     TvlfLevelKernels k {};
     k.level = level;
     k.butterflyStage = K::butterflyStage;
+    k.butterflyStagePair = K::butterflyStagePair;
     k.resampleWholeStep = K::resampleWholeStep;
     k.firstStage = K::firstStage;
     k.forwardSplit = K::forwardSplit;

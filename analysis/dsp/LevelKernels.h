@@ -13,6 +13,11 @@ struct TvlfLevelKernels
         inverseDirection is set; t's parts are br·wr − bi·wi and br·wi + bi·wr. */
     void (*butterflyStage) (float* z, const float* w, int half, int m, bool inverseDirection) noexcept;
 
+    /** Two stages at once, half then 2 × half (4 × half ≤ m), with the twiddles w of the first and
+        w2 of the second: the same butterflies, and so the same bits, as two butterflyStage calls,
+        with one pass over z instead of two. */
+    void (*butterflyStagePair) (float* z, const float* w, const float* w2, int half, int m, bool inverseDirection) noexcept;
+
     /** The first stage, whose only twiddle is 1: (a, b) = (a + b, a − b) for each pair of
         neighbouring complex values of z (m of them, m even). */
     void (*firstStage) (float* z, int m) noexcept;

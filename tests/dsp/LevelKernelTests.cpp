@@ -47,6 +47,7 @@ TEST (LevelTables, EveryLevelFillsEverySlot)
         EXPECT_EQ (k.level, level);
         EXPECT_NE (k.butterflyStage, nullptr) << levelName (level);
         EXPECT_NE (k.resampleWholeStep, nullptr) << levelName (level);
+        EXPECT_NE (k.butterflyStagePair, nullptr) << levelName (level);
         EXPECT_NE (k.firstStage, nullptr) << levelName (level);
         EXPECT_NE (k.forwardSplit, nullptr) << levelName (level);
         EXPECT_NE (k.inverseSplit, nullptr) << levelName (level);
@@ -119,7 +120,7 @@ TEST (LevelKernels, WholeStepResamplingGivesTheBitsOfOneOutputAfterTheOther)
     }
 }
 
-TEST (LevelKernels, ButterflyStagesGiveThePlainBits)
+TEST (LevelKernels, ButterflyStagesAndStagePairsGiveThePlainBits)
 {
     unsigned int seed = 5;
 
@@ -159,6 +160,21 @@ TEST (LevelKernels, ButterflyStagesGiveThePlainBits)
                     auto z = z0;
                     tvlfKernelsForLevel (level).butterflyStage (z.data(), twiddles.data(), half, m, inverse);
                     ASSERT_TRUE (z == expected) << levelName (level) << ", m " << m << ", half " << half << ", inverse " << inverse;
+                }
+
+                // Two stages in one pass: the plain stages one after the other.
+                if (4 * half <= m)
+                {
+                    const auto next = randomFloats (4 * half, -1.0f, 1.0f, ++seed);
+                    auto twoStages = expected;
+                    tvlfKernelsForLevel (tvlfLevelGeneric).butterflyStage (twoStages.data(), next.data(), 2 * half, m, inverse);
+
+                    for (int level : supportedLevels())
+                    {
+                        auto z = z0;
+                        tvlfKernelsForLevel (level).butterflyStagePair (z.data(), twiddles.data(), next.data(), half, m, inverse);
+                        ASSERT_TRUE (z == twoStages) << levelName (level) << ", pair from half " << half << ", m " << m << ", inverse " << inverse;
+                    }
                 }
             }
         }
