@@ -4,7 +4,9 @@
 #include "analysis/dsp/OpBodies.h"
 
 #include <atomic>
+#include <climits>
 #include <cpuid.h>
+#include <new>
 
 namespace
 {
@@ -66,6 +68,14 @@ int levelForCap (int best, int cap) noexcept
     return tvlfLevelGeneric;
 }
 } // namespace
+
+int tvlfFloatBytes (int n)
+{
+    if (n < 0 || n > INT_MAX / (int) sizeof (float))
+        throw std::bad_alloc();
+
+    return n * (int) sizeof (float);
+}
 
 const TvlfDispatchTable& tvlfDispatch() noexcept
 {

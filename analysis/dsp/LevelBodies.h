@@ -15,25 +15,13 @@
 #include "analysis/dsp/OpBodies.h"
 #include "analysis/dsp/SimdPlain.h"
 
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
 
 namespace
 {
 using Plain = TvlfIsaPlain;
-
-/** The byte count of n floats for tvlfAllocate. A count whose bytes do not fit an int raises
-    std::bad_alloc, rather than wrapping round to a block smaller than the caller then fills. */
-inline int floatBytes (int n)
-{
-    if (n < 0 || n > INT_MAX / (int) sizeof (float))
-        throw std::bad_alloc();
-
-    return n * (int) sizeof (float);
-}
 
 /** dst = step(dst, src), element by element; step takes the description as its first argument. */
 template <typename Isa, typename Step>
@@ -79,7 +67,7 @@ struct TvlfLevelBodies
 {
     static float* vecAlloc (int n)
     {
-        return static_cast<float*> (tvlfAllocate (floatBytes (n), Isa::alignment));
+        return static_cast<float*> (tvlfAllocate (tvlfFloatBytes (n), Isa::alignment));
     }
 
     static void vecFree (float*& p)

@@ -5,6 +5,11 @@
 
 class CtvlfFFT_If;
 
+/** The byte count of n floats for tvlfAllocate. A count whose bytes do not fit an int raises
+    std::bad_alloc, rather than wrapping round to a block smaller than the caller then fills.
+    Out of line, so the level files (compiled for wider processors) emit no shared code for it. */
+int tvlfFloatBytes (int n);
+
 // The tables and kernels of each level (Level*.cpp), complete from static initialisation on.
 struct TvlfDispatchTable;
 struct TvlfLevelKernels;
