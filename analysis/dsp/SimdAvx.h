@@ -24,7 +24,7 @@ struct TvlfIsaAvx
     static constexpr int alignment = 32;
     static constexpr bool plainConventions = false;
 
-    /** The description of half the width (AVX includes SSE4.2), for loops too short for this one. */
+    /** A narrower description (AVX includes SSE4.2), for loops too short for this one. */
     using Narrower = TvlfIsaSse<tvlfLevelSSE42>;
 
     static Vec load (const float* p) noexcept                   { return _mm256_loadu_ps (p); }

@@ -26,7 +26,7 @@ struct TvlfIsaSse
     static constexpr bool hasSse3 = level >= tvlfLevelSSE3;
     static constexpr bool hasSse41 = level >= tvlfLevelSSE42;
 
-    /** The description of half the width, for loops too short for this one. */
+    /** A narrower description, for loops too short for this one. */
     using Narrower = TvlfIsaPlain;
 
     // Unaligned throughout: a vector made at one level may be processed at another.
