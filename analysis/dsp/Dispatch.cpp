@@ -1,107 +1,17 @@
 #include "analysis/dsp/Dispatch.h"
 
+#include "analysis/dsp/LevelKernels.h"
 #include "analysis/dsp/OpBodies.h"
 
 #include <atomic>
+#include <climits>
 #include <cpuid.h>
+#include <new>
 
 namespace
 {
-// One complete table per level. Levels 3 to 5 share the SSE2 bodies (SSE3 and SSE4.2 add nothing
-// these operations need) and differ only in their FFT class. Where a level has no body of its
-// own, it uses the plain one: at every level that is vecFree, vecZero, vecMean, vecStdDev, vecDiv,
-// vecAbs, vecExp, vecSqrt, vecLogFloor, the thresholds, the Perm packing, permMul, permMulAdd,
-// permConj, vecSinCos and the size helpers; at level 6 also vecMaxIndex, vecMinIndex and permPhase
-// come from levels 3 to 5.
-constexpr TvlfDispatchTable makeTable (int level,
-                                       float* (*alloc) (int),
-                                       void (*maxIndex) (const float*, float*, int*, int),
-                                       void (*minIndex) (const float*, float*, int*, int),
-                                       void (*rms) (const float*, float*, int),
-                                       void (*maxEvery) (float*, const float*, int),
-                                       void (*add) (float*, const float*, int),
-                                       void (*addConst) (float*, float, int),
-                                       void (*sub) (float*, const float*, int),
-                                       void (*mul) (float*, const float*, int),
-                                       void (*mulConst) (float*, float, int),
-                                       void (*mulAdd) (float*, const float*, const float*, int),
-                                       void (*dot) (const float*, const float*, float*, int),
-                                       void (*pAdd) (float*, const float*, int),
-                                       void (*phase) (float*, const float*, int),
-                                       void (*magnitude) (float*, const float*, int),
-                                       void (*wrapPhase) (float*, const float*, int),
-                                       int (*create) (CtvlfFFT_If*&, int, int, int))
-{
-    return TvlfDispatchTable {
-        level,
-        alloc,
-        tvlfPlain::vecFree,
-        tvlfPlain::vecZero,
-        maxIndex,
-        minIndex,
-        tvlfPlain::vecMean,
-        tvlfPlain::vecStdDev,
-        rms,
-        maxEvery,
-        add,
-        addConst,
-        sub,
-        mul,
-        mulConst,
-        tvlfPlain::vecDiv,
-        mulAdd,
-        tvlfPlain::vecAbs,
-        tvlfPlain::vecExp,
-        tvlfPlain::vecSqrt,
-        tvlfPlain::vecLogFloor,
-        dot,
-        tvlfPlain::vecThresholdBelow,
-        tvlfPlain::vecThresholdAbove,
-        tvlfPlain::permFromSplit,
-        tvlfPlain::permToSplit,
-        pAdd,
-        tvlfPlain::permMul,
-        tvlfPlain::noOperation,
-        phase,
-        tvlfPlain::permMulAdd,
-        magnitude,
-        tvlfPlain::permConj,
-        wrapPhase,
-        tvlfPlain::vecSinCos,
-        tvlfPlain::sizeTwice,
-        tvlfPlain::sizeTwicePlusOne,
-        create,
-        fftDestroyAny,
-    };
-}
-
-constexpr TvlfDispatchTable plainTable = makeTable (tvlfLevelGeneric, tvlfPlain::vecAlloc,
-    tvlfPlain::vecMaxIndex, tvlfPlain::vecMinIndex, tvlfPlain::vecRms, tvlfPlain::vecMaxEvery,
-    tvlfPlain::vecAdd, tvlfPlain::vecAddConst, tvlfPlain::vecSub, tvlfPlain::vecMul,
-    tvlfPlain::vecMulConst, tvlfPlain::vecMulAdd, tvlfPlain::vecDot, tvlfPlain::permAdd,
-    tvlfPlain::permPhase, tvlfPlain::permMagnitude, tvlfPlain::vecWrapPhase, fftCreateGen);
-
-constexpr TvlfDispatchTable makeSseTable (int level, int (*create) (CtvlfFFT_If*&, int, int, int))
-{
-    return makeTable (level, tvlfSse::vecAlloc, tvlfSse::vecMaxIndex, tvlfSse::vecMinIndex,
-                      tvlfSse::vecRms, tvlfSse::vecMaxEvery, tvlfSse::vecAdd, tvlfSse::vecAddConst,
-                      tvlfSse::vecSub, tvlfSse::vecMul, tvlfSse::vecMulConst, tvlfSse::vecMulAdd,
-                      tvlfSse::vecDot, tvlfSse::permAdd, tvlfSse::permPhase, tvlfSse::permMagnitude,
-                      tvlfSse::vecWrapPhase, create);
-}
-
-constexpr TvlfDispatchTable sse2Table = makeSseTable (tvlfLevelSSE2, fftCreateSSE2);
-constexpr TvlfDispatchTable sse3Table = makeSseTable (tvlfLevelSSE3, fftCreateSSE3);
-constexpr TvlfDispatchTable sse42Table = makeSseTable (tvlfLevelSSE42, fftCreateSSE4);
-
-constexpr TvlfDispatchTable avxTable = makeTable (tvlfLevelAVX, tvlfAvx::vecAlloc,
-    tvlfSse::vecMaxIndex, tvlfSse::vecMinIndex, tvlfAvx::vecRms, tvlfAvx::vecMaxEvery,
-    tvlfAvx::vecAdd, tvlfAvx::vecAddConst, tvlfAvx::vecSub, tvlfAvx::vecMul,
-    tvlfAvx::vecMulConst, tvlfAvx::vecMulAdd, tvlfAvx::vecDot, tvlfAvx::permAdd,
-    tvlfSse::permPhase, tvlfAvx::permMagnitude, tvlfAvx::vecWrapPhase, fftCreateAVX);
-
 // Constant-initialised, so the table is complete before any static initialiser runs.
-std::atomic<const TvlfDispatchTable*> activeTable { &plainTable };
+std::atomic<const TvlfDispatchTable*> activeTable { &tvlfPlainTable };
 std::atomic<int> levelLimit { -1 };
 
 unsigned long long readXcr0() noexcept
@@ -159,6 +69,14 @@ int levelForCap (int best, int cap) noexcept
 }
 } // namespace
 
+int tvlfFloatBytes (int n)
+{
+    if (n < 0 || n > INT_MAX / (int) sizeof (float))
+        throw std::bad_alloc();
+
+    return n * (int) sizeof (float);
+}
+
 const TvlfDispatchTable& tvlfDispatch() noexcept
 {
     return *activeTable.load (std::memory_order_acquire);
@@ -168,11 +86,23 @@ const TvlfDispatchTable& tvlfDispatchForLevel (int level) noexcept
 {
     switch (level)
     {
-        case tvlfLevelSSE2:  return sse2Table;
-        case tvlfLevelSSE3:  return sse3Table;
-        case tvlfLevelSSE42: return sse42Table;
-        case tvlfLevelAVX:   return avxTable;
-        default:             return plainTable;
+        case tvlfLevelSSE2:  return tvlfSse2Table;
+        case tvlfLevelSSE3:  return tvlfSse3Table;
+        case tvlfLevelSSE42: return tvlfSse42Table;
+        case tvlfLevelAVX:   return tvlfAvxTable;
+        default:             return tvlfPlainTable;
+    }
+}
+
+const TvlfLevelKernels& tvlfKernelsForLevel (int level) noexcept
+{
+    switch (level)
+    {
+        case tvlfLevelSSE2:  return tvlfSse2Kernels;
+        case tvlfLevelSSE3:  return tvlfSse3Kernels;
+        case tvlfLevelSSE42: return tvlfSse42Kernels;
+        case tvlfLevelAVX:   return tvlfAvxKernels;
+        default:             return tvlfPlainKernels;
     }
 }
 

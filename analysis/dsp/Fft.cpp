@@ -1,13 +1,13 @@
 #include "analysis/dsp/Fft.h"
 
 #include "analysis/dsp/Dispatch.h"
+#include "analysis/dsp/LevelKernels.h"
 #include "analysis/dsp/Memory.h"
 #include "analysis/dsp/OpBodies.h"
 #include "analysis/dsp/Status.h"
 
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -125,12 +125,12 @@ void CtvlfFFT_If::computeWindow (int type)
 
 //==============================================================================
 CtvlfFFTGen::CtvlfFFTGen (int blockSizeToUse, int oversampling, int windowTypeToUse) noexcept
-    : CtvlfFFT_If (blockSizeToUse, oversampling, windowTypeToUse)
+    : CtvlfFFTGen (blockSizeToUse, oversampling, windowTypeToUse, tvlfLevelGeneric)
 {
 }
 
-CtvlfFFTGen::CtvlfFFTGen (int blockSizeToUse, int oversampling, int windowTypeToUse, bool avxButterflies) noexcept
-    : CtvlfFFT_If (blockSizeToUse, oversampling, windowTypeToUse), avx (avxButterflies)
+CtvlfFFTGen::CtvlfFFTGen (int blockSizeToUse, int oversampling, int windowTypeToUse, int level) noexcept
+    : CtvlfFFT_If (blockSizeToUse, oversampling, windowTypeToUse), kernels (&tvlfKernelsForLevel (level))
 {
 }
 
@@ -211,36 +211,6 @@ void CtvlfFFTGen::setup()
     computeWindow (windowType);
 }
 
-namespace
-{
-/** One radix-2 stage of butterflies of half-width half (at least 4), four at a time. The products
-    and sums are the plain stage's, in the same order, so the bits agree. */
-__attribute__ ((target ("avx"))) void avxStage (float* z, const float* w, int half, int m, bool inverseDirection) noexcept
-{
-    // The inverse uses the conjugate twiddles: flip the sign of every imaginary part.
-    const __m256 flip = inverseDirection ? _mm256_castsi256_ps (_mm256_set1_epi64x ((long long) 0x8000000000000000ull))
-                                         : _mm256_setzero_ps();
-
-    for (int start = 0; start < m; start += 2 * half)
-    {
-        for (int j = 0; j < half; j += 4)
-        {
-            float* a = z + 2 * (start + j);
-            float* b = a + 2 * half;
-            const __m256 tw = _mm256_xor_ps (_mm256_loadu_ps (w + 2 * j), flip);
-            const __m256 wr = _mm256_moveldup_ps (tw);
-            const __m256 wi = _mm256_movehdup_ps (tw);
-            const __m256 bv = _mm256_loadu_ps (b);
-            const __m256 swapped = _mm256_permute_ps (bv, 0xb1);
-            const __m256 t = _mm256_addsub_ps (_mm256_mul_ps (bv, wr), _mm256_mul_ps (swapped, wi));
-            const __m256 av = _mm256_loadu_ps (a);
-            _mm256_storeu_ps (b, _mm256_sub_ps (av, t));
-            _mm256_storeu_ps (a, _mm256_add_ps (av, t));
-        }
-    }
-}
-} // namespace
-
 void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexcept
 {
     const int m = fftSize / 2;
@@ -252,48 +222,20 @@ void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexc
         std::swap (z[a + 1], z[b + 1]);
     }
 
-    // The first stage's only twiddle is 1.
-    for (int start = 0; start < m; start += 2)
-    {
-        float* a = z + 2 * start;
-        float* b = a + 2;
-        const float tr = b[0], ti = b[1];
-        b[0] = a[0] - tr;
-        b[1] = a[1] - ti;
-        a[0] = a[0] + tr;
-        a[1] = a[1] + ti;
-    }
+    kernels->firstStage (z, m);
 
     const float* w = twiddles;
 
-    for (int half = 2; half <= m / 2; half <<= 1)
-    {
-        if (avx && half >= 4)
-        {
-            avxStage (z, w, half, m, inverseDirection);
-        }
-        else
-        {
-            for (int start = 0; start < m; start += 2 * half)
-            {
-                for (int j = 0; j < half; ++j)
-                {
-                    float* a = z + 2 * (start + j);
-                    float* b = a + 2 * half;
-                    const float wr = w[2 * j];
-                    const float wi = inverseDirection ? -w[2 * j + 1] : w[2 * j + 1];
-                    const float tr = b[0] * wr - b[1] * wi;
-                    const float ti = b[0] * wi + b[1] * wr;
-                    b[0] = a[0] - tr;
-                    b[1] = a[1] - ti;
-                    a[0] = a[0] + tr;
-                    a[1] = a[1] + ti;
-                }
-            }
-        }
+    int half = 2;
 
-        w += 2 * half;
+    for (; 4 * half <= m; half <<= 2)
+    {
+        kernels->butterflyStagePair (z, w, w + 2 * half, half, m, inverseDirection);
+        w += 6 * half;
     }
+
+    if (2 * half <= m)
+        kernels->butterflyStage (z, w, half, m, inverseDirection);
 }
 
 void CtvlfFFTGen::forward (float* spectrumOut, const float* in)
@@ -317,30 +259,7 @@ void CtvlfFFTGen::forward (float* spectrumOut, const float* in)
     x[0] = z0r + z0i;
     x[1] = z0r - z0i;
 
-    for (int k = 1; k <= m / 2; ++k)
-    {
-        float* a = x + 2 * k;
-        float* b = x + 2 * (m - k);
-        const float ar = a[0], ai = a[1], br = b[0], bi = b[1];
-
-        const float evenR = (ar + br) * 0.5f;
-        const float evenI = (ai - bi) * 0.5f;
-        const float oddR = (ai + bi) * 0.5f;
-        const float oddI = (br - ar) * 0.5f;
-
-        const float c = postTwiddles[2 * k], s = postTwiddles[2 * k + 1];
-        const float tr = c * oddR + s * oddI;
-        const float ti = c * oddI - s * oddR;
-
-        a[0] = evenR + tr;
-        a[1] = evenI + ti;
-
-        if (a != b)
-        {
-            b[0] = evenR - tr;
-            b[1] = ti - evenI;
-        }
-    }
+    kernels->forwardSplit (x, postTwiddles, m);
 }
 
 void CtvlfFFTGen::inverse (float* out, const float* spectrumIn)
@@ -353,31 +272,7 @@ void CtvlfFFTGen::inverse (float* out, const float* spectrumIn)
     z[0] = x0 + xm;
     z[1] = x0 - xm;
 
-    for (int k = 1; k <= m / 2; ++k)
-    {
-        float* a = z + 2 * k;
-        float* b = z + 2 * (m - k);
-        const float ar = a[0], ai = a[1], br = b[0], bi = b[1];
-
-        const float evenR = ar + br;
-        const float evenI = ai - bi;
-        const float dr = ar - br;
-        const float di = ai + bi;
-
-        const float c = postTwiddles[2 * k], s = postTwiddles[2 * k + 1];
-        const float oddR = dr * c - di * s;
-        const float oddI = dr * s + di * c;
-
-        a[0] = evenR - oddI;
-        a[1] = evenI + oddR;
-
-        if (a != b)
-        {
-            b[0] = evenR + oddI;
-            b[1] = oddR - evenI;
-        }
-    }
-
+    kernels->inverseSplit (z, postTwiddles, m);
     complexTransform (z, true);
     std::memcpy (out, z, sizeof (float) * (std::size_t) blockSize);
 }

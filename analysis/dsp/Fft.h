@@ -1,6 +1,10 @@
 #pragma once
 
+#include "analysis/dsp/Dispatch.h"
+
 #include <cstddef>
+
+struct TvlfLevelKernels;
 
 /** Window types of the real FFT. */
 constexpr int tvlfWindowRectangular = 0;      // not applied at all
@@ -88,14 +92,14 @@ public:
     void setup() override;
 
 protected:
-    /** For the level classes: avxButterflies runs the wider stages four butterflies at a time,
-        which gives the same bits as the plain stages. */
-    CtvlfFFTGen (int blockSize, int oversampling, int windowType, bool avxButterflies) noexcept;
+    /** For the level classes: the butterfly stages run with the kernels of the given level, which
+        give the same bits as the plain ones. */
+    CtvlfFFTGen (int blockSize, int oversampling, int windowType, int level) noexcept;
 
 private:
     void complexTransform (float* z, bool inverseDirection) const noexcept;
 
-    bool avx = false;
+    const TvlfLevelKernels* kernels;
     int* bitReverse = nullptr;      // swap pairs of the half-size complex transform
     int numSwaps = 0;
     float* twiddles = nullptr;      // cos, -sin per stage of the half-size transform, stage after stage
@@ -104,31 +108,39 @@ private:
 };
 
 /** The classes of levels 3 to 6. They are distinct types, so an object always shows the level that
-    made it. Levels 3 to 5 run the plain transform; level 6 runs its wider butterfly stages with AVX
-    (same results to the bit). */
+    made it. Each runs the butterfly stages with its level's SIMD kernels (same results to the bit). */
 class CtvlfFFTSSE2 final : public CtvlfFFTGen
 {
 public:
-    using CtvlfFFTGen::CtvlfFFTGen;
+    CtvlfFFTSSE2 (int blockSize, int oversampling, int windowType) noexcept
+        : CtvlfFFTGen (blockSize, oversampling, windowType, tvlfLevelSSE2)
+    {
+    }
 };
 
 class CtvlfFFTSSE3 final : public CtvlfFFTGen
 {
 public:
-    using CtvlfFFTGen::CtvlfFFTGen;
+    CtvlfFFTSSE3 (int blockSize, int oversampling, int windowType) noexcept
+        : CtvlfFFTGen (blockSize, oversampling, windowType, tvlfLevelSSE3)
+    {
+    }
 };
 
 class CtvlfFFTSSE4 final : public CtvlfFFTGen
 {
 public:
-    using CtvlfFFTGen::CtvlfFFTGen;
+    CtvlfFFTSSE4 (int blockSize, int oversampling, int windowType) noexcept
+        : CtvlfFFTGen (blockSize, oversampling, windowType, tvlfLevelSSE42)
+    {
+    }
 };
 
 class CtvlfFFTAVX final : public CtvlfFFTGen
 {
 public:
     CtvlfFFTAVX (int blockSize, int oversampling, int windowType) noexcept
-        : CtvlfFFTGen (blockSize, oversampling, windowType, true)
+        : CtvlfFFTGen (blockSize, oversampling, windowType, tvlfLevelAVX)
     {
     }
 };

@@ -1,6 +1,7 @@
 #include "analysis/dsp/Resampler.h"
 
 #include "analysis/dsp/Dispatch.h"
+#include "analysis/dsp/LevelKernels.h"
 #include "analysis/dsp/Memory.h"
 #include "analysis/dsp/Status.h"
 
@@ -14,6 +15,9 @@
 namespace
 {
 constexpr float pi = 3.1415927f;
+
+// Outputs per call of the level kernel: its laid-out frames stay small enough for the first cache.
+constexpr int wholeStepChunk = 256;
 
 template <typename SampleType>
 SampleType* allocateSamples (int count)
@@ -236,7 +240,11 @@ int CResampleKind<SampleType>::init()
         coefficientCapacity = tableLength * 128 / 4096 + 2;
         coefficients = vecAlloc (2 * coefficientCapacity);
 
-        if (coefficients == nullptr)
+        // Outputs go to the kernel in chunks, with at most 8 frames per output (step 4096 or more).
+        scratchCapacity = resampleScratchFloats (wholeStepChunk, 8, coefficientCapacity, coefficientCapacity);
+        scratch = vecAlloc ((int) scratchCapacity);
+
+        if (coefficients == nullptr || scratch == nullptr)
         {
             release();
             return tvlfStatusOutOfMemory;
@@ -255,6 +263,8 @@ void CResampleKind<SampleType>::release()
     releaseSamples (differences);
     releaseSamples (stream);
     releaseSamples (coefficients);
+    releaseSamples (scratch);
+    scratchCapacity = 0;
     origin = nullptr;
     cachedStep = cachedFrac = -1;
 }
@@ -338,6 +348,86 @@ void CResampleKind<SampleType>::makeFilterTable (int length)
 }
 
 template <typename SampleType>
+float CResampleKind<SampleType>::coefficientAt (int h) const noexcept
+{
+    return (float) (h & 127) * 0.0078125f * (float) differences[h >> 7] + (float) filter[h >> 7];
+}
+
+template <typename SampleType>
+void CResampleKind<SampleType>::cacheCoefficients (int frac) noexcept
+{
+    const int step = phaseStep;
+
+    if (frac == cachedFrac && step == cachedStep)
+        return;
+
+    const int end = tableLength * 128;
+    int n = 0;
+
+    for (int hl = (step * frac) >> 15; hl < end; hl += step)
+        coefficients[n++] = coefficientAt (hl);
+
+    cachedLeftTaps = n;
+    n = 0;
+    int hr = (step * ((32768 - frac) & 32767)) >> 15;
+
+    if (frac == 0)
+        hr += step;
+
+    for (; hr < end - 128; hr += step)
+        coefficients[coefficientCapacity + n++] = coefficientAt (hr);
+
+    cachedRightTaps = n;
+    cachedFrac = frac;
+    cachedStep = step;
+}
+
+template <typename SampleType>
+bool CResampleKind<SampleType>::filterWholeStep (const SampleType* x, SampleType* out, int stride, double& t, int numOutputs, int framesPerOutput, float g) noexcept
+{
+    if constexpr (std::is_same<SampleType, float>::value)
+    {
+        if (coefficients == nullptr || scratch == nullptr || numOutputs <= 0)
+            return false;
+
+        // The positions as the output loop steps them; the level kernel may take over only where
+        // they are what it assumes: one phase, and framesPerOutput frames from output to output.
+        double position = t;
+        const auto p0 = (std::int64_t) (position * 32768.0);
+        const int frac = (int) (p0 & 32767);
+        const auto first = p0 >> 15;
+
+        for (int k = 0; k < numOutputs; ++k, position += (double) framesPerOutput)
+        {
+            const auto p = (std::int64_t) (position * 32768.0);
+
+            if ((int) (p & 32767) != frac || (p >> 15) != first + (std::int64_t) k * framesPerOutput)
+                return false;
+        }
+
+        cacheCoefficients (frac);
+
+        if (resampleScratchFloats (wholeStepChunk, framesPerOutput, cachedLeftTaps, cachedRightTaps) > scratchCapacity)
+            return false;
+
+        const auto& kernels = tvlfKernelsForLevel (tvlfGetCpuLevel());
+
+        for (int k = 0; k < numOutputs; k += wholeStepChunk)
+            kernels.resampleWholeStep (x + (first + (std::int64_t) k * framesPerOutput) * stride, stride, out + (std::ptrdiff_t) k * stride,
+                                       stride, std::min (wholeStepChunk, numOutputs - k), framesPerOutput,
+                                       coefficients, cachedLeftTaps, coefficients + coefficientCapacity, cachedRightTaps,
+                                       g, scratch);
+
+        t = position;
+        return true;
+    }
+    else
+    {
+        return false;
+    }
+}
+
+template <typename SampleType>
 int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* out, int stride, double& t, int numInputFrames, float factor, float g) noexcept
 {
     const int numOutputs = countOutputs (numInputFrames, factor);
@@ -348,6 +438,10 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
 
     // With a whole number of input frames per output every output has the same phase.
     const bool phaseRepeats = dt == std::floor (dt) && step >= 4096;
+
+    if constexpr (std::is_same<SampleType, float>::value)
+        if (phaseRepeats && filterWholeStep (x, out, stride, t, numOutputs, (int) dt, g))
+            return numOutputs;
 
     for (int k = 0; k < numOutputs; ++k)
     {
@@ -363,7 +457,6 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
 
         if constexpr (std::is_same<SampleType, float>::value)
         {
-            auto coefficient = [this] (int hi) { return (float) (hi & 127) * 0.0078125f * differences[hi >> 7] + filter[hi >> 7]; };
             float sum = 0.0f;
             float total = 0.0f;
 
@@ -371,23 +464,7 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
             {
                 // The same products in the same order as below, with the coefficients computed
                 // once per phase.
-                if (frac != cachedFrac || step != cachedStep)
-                {
-                    int n = 0;
-
-                    for (int hl = (step * frac) >> 15; hl < end; hl += step)
-                        coefficients[n++] = coefficient (hl);
-
-                    cachedLeftTaps = n;
-                    n = 0;
-
-                    for (int hr = h; hr < end - 128; hr += step)
-                        coefficients[coefficientCapacity + n++] = coefficient (hr);
-
-                    cachedRightTaps = n;
-                    cachedFrac = frac;
-                    cachedStep = step;
-                }
+                cacheCoefficients (frac);
 
                 const float* c = coefficients;
 
@@ -402,10 +479,10 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
             else
             {
                 for (int hl = (step * frac) >> 15; hl < end; hl += step, left -= stride)
-                    sum += coefficient (hl) * *left;
+                    sum += coefficientAt (hl) * *left;
 
                 for (; h < end - 128; h += step, right += stride)
-                    total += coefficient (h) * *right;
+                    total += coefficientAt (h) * *right;
             }
 
             out[k * stride] = (total + sum) * g;

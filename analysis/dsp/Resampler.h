@@ -114,6 +114,14 @@ protected:
 private:
     int filterChannel (const SampleType* x, SampleType* out, int stride, double& t, int numInputFrames, float factor, float g) noexcept;
 
+    /** The float kind's filter run for a whole number of frames per output, by the selected level's
+        kernel (same bits as filterChannel's loop). False, with nothing done, where it does not
+        apply. */
+    bool filterWholeStep (const SampleType* x, SampleType* out, int stride, double& t, int numOutputs, int framesPerOutput, float g) noexcept;
+
+    float coefficientAt (int h) const noexcept;
+    void cacheCoefficients (int frac) noexcept;
+
     SampleType* filter = nullptr;       // tableLength entries
     SampleType* differences = nullptr;  // tableLength entries
     SampleType* stream = nullptr;       // history area, then input area
@@ -124,6 +132,10 @@ private:
     float* coefficients = nullptr;
     int coefficientCapacity = 0;        // per wing
     int cachedStep = -1, cachedFrac = -1, cachedLeftTaps = 0, cachedRightTaps = 0;
+
+    // Float kind: room for the level kernel to lay out the frames of one call.
+    float* scratch = nullptr;
+    long long scratchCapacity = 0;
 };
 
 extern template class CResampleKind<float>;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -553,6 +554,69 @@ TEST (Operations, MaxIndexReportsTheLastTieInPlainCodeAndTheFirstOtherwise)
     tvlfDispatchForLevel (0).vecMaxIndex (tiny, &max, &index, 3);
     EXPECT_EQ (index, 0);
     EXPECT_EQ (max, -1e37f);
+}
+
+TEST (Operations, MaxIndexAgreesWithItsScanOnZerosNaNAndExtremes)
+{
+    // The plain level is the scan "x >= max from -1e37"; the others report the first of the equal
+    // maxima, with the element's own value, and the first element when there is only NaN.
+    auto plainScan = [] (const std::vector<float>& v, float& max, int& index)
+    {
+        max = -1e37f;
+        index = 0;
+
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            if (v[i] >= max)
+            {
+                max = v[i];
+                index = (int) i;
+            }
+        }
+    };
+
+    const float nan = std::nanf ("");
+    const float inf = HUGE_VALF;
+    const std::vector<std::vector<float>> cases {
+        { 0.0f, -0.0f, 0.0f, -0.0f, -1.0f, -0.0f, -2.0f, -3.0f, -0.0f, -5.0f },
+        { -0.0f, 0.0f, -1.0f, -2.0f, -3.0f, -4.0f, -5.0f, -6.0f, -7.0f, -8.0f, 0.0f, -0.0f },
+        { nan, nan, nan, nan, nan, nan, nan, nan, nan },
+        { -inf, -inf, nan, -inf, -inf, -inf, -inf, -inf, -inf, -inf },
+        { -1e37f, -2e37f, -1e37f, -3e37f, -1e37f, -4e37f, -5e37f, -6e37f, -7e37f, -1e38f },
+        { -2e37f, -2e37f, -3e37f, -4e37f, -5e37f, -6e37f, -7e37f, -8e37f, -9e37f, nan },
+        { 1.0f, inf, 2.0f, nan, inf, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, inf, 0.0f },
+    };
+
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        const auto& v = cases[c];
+
+        for (int level : supportedLevels())
+        {
+            float max = 0.0f, expectedMax = 0.0f;
+            int index = -1, expectedIndex = 0;
+            tvlfDispatchForLevel (level).vecMaxIndex (v.data(), &max, &index, (int) v.size());
+
+            if (level == 0)
+            {
+                plainScan (v, expectedMax, expectedIndex);
+            }
+            else
+            {
+                expectedIndex = 0;
+
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (! std::isnan (v[i]) && (std::isnan (v[(size_t) expectedIndex]) || v[i] > v[(size_t) expectedIndex]))
+                        expectedIndex = (int) i;
+
+                expectedMax = v[(size_t) expectedIndex];
+            }
+
+            EXPECT_EQ (index, expectedIndex) << "case " << c << ", " << levelName (level);
+            EXPECT_EQ (std::memcmp (&max, &expectedMax, sizeof (float)), 0) << "case " << c << ", " << levelName (level)
+                                                                           << ": " << max << " instead of " << expectedMax;
+        }
+    }
 }
 
 TEST (Operations, PermMagnitudeIgnoresTheNyquistValue)
