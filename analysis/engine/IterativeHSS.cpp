@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -24,6 +25,127 @@ namespace
     float defaultWeight (int h)         { return 1.0f / (float) (h + 1); }
     float defaultAttenuation (int)      { return 0.5f; }
 
+    //==============================================================================
+    // One pass's salience and arg-max, a block of bins at a time. Each lane is one bin summing its
+    // harmonics in order of h, exactly as a bin-by-bin loop would, so the vector width changes
+    // nothing in the result.
+    constexpr int laneCount = 8;    // bins per block of the tables; a block may be done in parts
+
+    using Lanes4 = float __attribute__ ((vector_size (4 * sizeof (float))));
+    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+
+    struct PassTables
+    {
+        const float* residual;      // padded: every block's harmonics may be loaded
+        const float* weights;
+        const int* offsets;
+        const float* countLimits;   // per bin, 0 beyond the last bin
+        const int* blockCounts;
+        const int* blockUniform;
+        int numBlocks;
+        int numBins;
+        float* salience;            // numBlocks * laneCount
+    };
+
+    /*  The bin the table's vecMaxIndex would report for the salience, or -1 when no value can win
+        (every value NaN, or below the plain level's starting maximum), which the caller leaves to
+        vecMaxIndex itself. The plain level reports the last of equal maxima and starts below
+        -1e37; the vector levels report the first.
+    */
+    template <typename Lanes, bool lastOfEqualMaxima>
+    __attribute__ ((always_inline)) inline int salienceArgMax (const PassTables& t)
+    {
+        constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
+        static_assert (laneCount % width == 0, "a block is a whole number of vectors");
+
+        const float start = lastOfEqualMaxima ? -1e37f : -HUGE_VALF;
+        Lanes best, bestIndex, index;
+
+        for (int i = 0; i < width; ++i)
+        {
+            best[i] = start;
+            bestIndex[i] = -1.0f;
+            index[i] = (float) i;
+        }
+
+        const float numBins = (float) t.numBins;
+
+        for (int block = 0; block < t.numBlocks; ++block)
+        {
+            const int count = t.blockCounts[block];
+            const bool uniform = t.blockUniform[block] != 0;
+
+            for (int first = block * laneCount; first < (block + 1) * laneCount; first += width)
+            {
+                const float* r = t.residual + first;
+                Lanes sum {};
+
+                if (uniform)
+                {
+                    for (int h = 0; h < count; ++h)
+                    {
+                        Lanes v;
+                        std::memcpy (&v, r + t.offsets[h], sizeof (v));
+                        sum += v * t.weights[h];
+                    }
+                }
+                else
+                {
+                    Lanes limits;
+                    std::memcpy (&limits, t.countLimits + first, sizeof (limits));
+
+                    for (int h = 0; h < count; ++h)
+                    {
+                        Lanes v;
+                        std::memcpy (&v, r + t.offsets[h], sizeof (v));
+                        const Lanes added = sum + v * t.weights[h];
+                        sum = limits > (float) h ? added : sum;
+                    }
+                }
+
+                std::memcpy (t.salience + first, &sum, sizeof (sum));
+
+                // Lanes past the last bin can never win.
+                sum = index < numBins ? sum : (Lanes {} + NAN);
+
+                const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
+                best = better ? sum : best;
+                bestIndex = better ? index : bestIndex;
+                index += (float) width;
+            }
+        }
+
+        float max = start;
+        int at = -1;
+
+        for (int i = 0; i < width; ++i)
+        {
+            if (bestIndex[i] < 0.0f)
+                continue;
+
+            const int candidate = (int) bestIndex[i];
+
+            if (best[i] > max || (best[i] == max && (at < 0 || (lastOfEqualMaxima ? candidate > at : candidate < at))))
+            {
+                max = best[i];
+                at = candidate;
+            }
+        }
+
+        return at;
+    }
+
+    template <bool lastOfEqualMaxima>
+    int salienceArgMaxBaseline (const PassTables& t)
+    {
+        return salienceArgMax<Lanes4, lastOfEqualMaxima> (t);
+    }
+
+    template <bool lastOfEqualMaxima>
+    __attribute__ ((target ("avx"))) int salienceArgMaxAvx (const PassTables& t)
+    {
+        return salienceArgMax<Lanes8, lastOfEqualMaxima> (t);
+    }
 }
 
 //==============================================================================
@@ -69,7 +191,6 @@ int IterativeHSS::init (const Config& newConfig)
         config.attenuation = defaultAttenuation;
 
     residual = Vector<float> (config.numBins);
-    salience = Vector<float> (config.numBins);
     output = Vector<float> (config.numBins);
 
     const int H = config.numHarmonics;
@@ -99,12 +220,23 @@ int IterativeHSS::init (const Config& newConfig)
         counts[i] = std::max (0, std::min (count + 1, H));
     }
 
-    // Counts do not grow with the bin, so the bins that have harmonic h form one run from lowBin.
-    lastBinWithHarmonic.assign (H, lowBin - 1);
+    const int numBlocks = (config.numBins + laneCount - 1) / laneCount;
+    salience = Vector<float> (numBlocks * laneCount);
+    paddedResidual = Vector<float> (numBlocks * laneCount + offsets[H - 1] + laneCount);
+    countLimits = Vector<float> (numBlocks * laneCount);
+    blockCounts.assign (numBlocks, 0);
+    blockUniform.assign (numBlocks, 1);
 
-    for (int i = std::max (0, lowBin); i <= highBin; ++i)
-        for (int h = 0; h < counts[i]; ++h)
-            lastBinWithHarmonic[h] = i;
+    for (int i = 0; i < numBlocks * laneCount; ++i)
+    {
+        const int block = i / laneCount;
+        const int count = i < config.numBins ? counts[i] : 0;
+        countLimits.data[i] = (float) count;
+        blockCounts[block] = std::max (blockCounts[block], count);
+
+        if (i >= config.numBins || count != counts[block * laneCount])
+            blockUniform[block] = 0;
+    }
 
     return ok;
 }
@@ -115,41 +247,41 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     lastNumPasses = 0;
 
     float energy = eops::sum (spectrum);
+    float* r = paddedResidual.data;
 
     if (energy == 0.0f)
     {
         eops::zero (output.data, N);
+        eops::zero (r, N);
         eops::zero (residual.data, N);
         return ok;
     }
 
-    eops::copy (residual.data, spectrum.data, std::min (N, spectrum.size));
+    eops::copy (r, spectrum.data, std::min (N, spectrum.size));
     eops::zero (output.data, N);
 
     const float target = energy * config.stopRatio;
-    const float* w = weights.data;
     const float* a = attenuations.data;
-    float* r = residual.data;
+
+    const PassTables tables { r, weights.data, &offsets[0], countLimits.data, &blockCounts[0], &blockUniform[0],
+                              blockCounts.size(), N, salience.data };
+
+    // Equal saliences are resolved as the selected level's vecMaxIndex resolves them.
+    const int level = tvlfGetCpuLevel();
+    const bool lastOfEqualMaxima = level == tvlfLevelGeneric;
+    const bool wide = level >= tvlfLevelAVX;
+    int (*const findPeak) (const PassTables&) = wide ? (lastOfEqualMaxima ? salienceArgMaxAvx<true> : salienceArgMaxAvx<false>)
+                                                     : (lastOfEqualMaxima ? salienceArgMaxBaseline<true> : salienceArgMaxBaseline<false>);
 
     for (int pass = 0; pass < config.maxIterations && energy > target; ++pass)
     {
-        // Harmonic by harmonic over the bins that have it: each bin still sums its harmonics in
-        // order of h, so this equals the per-bin sum exactly, and the inner loop vectorises.
-        eops::zero (salience.data, N);
-        float* sal = salience.data;
+        int picked = findPeak (tables);
 
-        for (int h = 0; h < config.numHarmonics; ++h)
+        if (picked < 0)
         {
-            const float weight = w[h];
-            const float* shifted = r + offsets[h];
-
-            for (int b = lowBin; b <= lastBinWithHarmonic[h]; ++b)
-                sal[b] += shifted[b] * weight;
+            float maxValue = 0.0f;
+            eops::maxIndex (salience.data, &maxValue, &picked, N);
         }
-
-        float maxValue = 0.0f;
-        int picked = 0;
-        eops::maxIndex (salience.data, &maxValue, &picked, N);
 
         float removed = 0.0f;
 
@@ -166,6 +298,7 @@ int IterativeHSS::process (const Vector<float>& spectrum)
         lastNumPasses = pass + 1;
     }
 
+    eops::copy (residual.data, r, N);
     return ok;
 }
 

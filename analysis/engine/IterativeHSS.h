@@ -87,6 +87,13 @@ private:
     EngineIntArray offsets;
     Vector<float> attenuations;
     EngineIntArray counts;
-    EngineIntArray lastBinWithHarmonic;
+
+    // The passes work on whole blocks of bins. The working residual is padded so that every
+    // harmonic of every block can be loaded; lanes beyond a bin's own count are left out through
+    // countLimits (each bin's count as a float, 0 beyond numBins).
+    Vector<float> paddedResidual;
+    Vector<float> countLimits;
+    EngineIntArray blockCounts;         // the largest count in each block
+    EngineIntArray blockUniform;        // 1 when every lane of the block is a bin with that count
     int lastNumPasses = 0;
 };
