@@ -27,12 +27,14 @@ namespace
 
     //==============================================================================
     // One pass's salience and arg-max, a block of bins at a time. Each lane is one bin summing its
-    // harmonics in order of h, exactly as a bin-by-bin loop would, so the vector width changes
-    // nothing in the result.
-    constexpr int laneCount = 8;    // bins per block of the tables; a block may be done in parts
+    // harmonics in order of h, exactly as a bin-by-bin loop would, so neither the vector width nor
+    // the blocking changes the result.
+    constexpr int binsPerBlock = 64;
 
     using Lanes4 = float __attribute__ ((vector_size (4 * sizeof (float))));
     using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+    using Mask4 = int __attribute__ ((vector_size (4 * sizeof (int))));
+    using Mask8 = int __attribute__ ((vector_size (8 * sizeof (int))));
 
     struct PassTables
     {
@@ -40,23 +42,27 @@ namespace
         const float* weights;
         const int* offsets;
         const float* countLimits;   // per bin, 0 beyond the last bin
-        const int* blockCounts;
-        const int* blockUniform;
+        const int* blockMinCounts;  // the smallest count of the block's bins
+        const int* blockMaxCounts;  // the largest
         int numBlocks;
         int numBins;
-        float* salience;            // numBlocks * laneCount
+        float* salience;            // numBlocks * binsPerBlock
     };
 
     /*  The bin the table's vecMaxIndex would report for the salience, or -1 when no value can win
         (every value NaN, or below the plain level's starting maximum), which the caller leaves to
         vecMaxIndex itself. The plain level reports the last of equal maxima and starts below
         -1e37; the vector levels report the first.
+
+        A step sums numVectors vectors side by side: enough independent sums to keep the adder
+        busy while each bin's own sum waits on its previous term.
     */
-    template <typename Lanes, bool lastOfEqualMaxima>
+    template <typename Lanes, typename Mask, int numVectors, bool lastOfEqualMaxima>
     __attribute__ ((always_inline)) inline int salienceArgMax (const PassTables& t)
     {
         constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
-        static_assert (laneCount % width == 0, "a block is a whole number of vectors");
+        constexpr int binsPerStep = width * numVectors;
+        static_assert (binsPerBlock % binsPerStep == 0, "a block is a whole number of steps");
 
         const float start = lastOfEqualMaxima ? -1e37f : -HUGE_VALF;
         Lanes best, bestIndex, index;
@@ -72,46 +78,58 @@ namespace
 
         for (int block = 0; block < t.numBlocks; ++block)
         {
-            const int count = t.blockCounts[block];
-            const bool uniform = t.blockUniform[block] != 0;
+            const int allHarmonics = t.blockMinCounts[block];
+            const int someHarmonics = t.blockMaxCounts[block];
 
-            for (int first = block * laneCount; first < (block + 1) * laneCount; first += width)
+            for (int first = block * binsPerBlock; first < (block + 1) * binsPerBlock; first += binsPerStep)
             {
                 const float* r = t.residual + first;
-                Lanes sum {};
+                Lanes sums[numVectors] {};
 
-                if (uniform)
+                // Harmonics every bin of the block has.
+                for (int h = 0; h < allHarmonics; ++h)
                 {
-                    for (int h = 0; h < count; ++h)
+                    const float* harmonic = r + t.offsets[h];
+                    const float weight = t.weights[h];
+
+                    for (int k = 0; k < numVectors; ++k)
                     {
                         Lanes v;
-                        std::memcpy (&v, r + t.offsets[h], sizeof (v));
-                        sum += v * t.weights[h];
-                    }
-                }
-                else
-                {
-                    Lanes limits;
-                    std::memcpy (&limits, t.countLimits + first, sizeof (limits));
-
-                    for (int h = 0; h < count; ++h)
-                    {
-                        Lanes v;
-                        std::memcpy (&v, r + t.offsets[h], sizeof (v));
-                        const Lanes added = sum + v * t.weights[h];
-                        sum = limits > (float) h ? added : sum;
+                        std::memcpy (&v, harmonic + k * width, sizeof (v));
+                        sums[k] += v * weight;
                     }
                 }
 
-                std::memcpy (t.salience + first, &sum, sizeof (sum));
+                // Harmonics only some bins have: the others add +0, which leaves a sum as it is
+                // (a -0 sum becomes +0, which compares the same) and keeps NaN out of it.
+                for (int h = allHarmonics; h < someHarmonics; ++h)
+                {
+                    const float* harmonic = r + t.offsets[h];
+                    const float weight = t.weights[h];
+                    const float harmonicIndex = (float) h;
 
-                // Lanes past the last bin can never win.
-                sum = index < numBins ? sum : (Lanes {} + NAN);
+                    for (int k = 0; k < numVectors; ++k)
+                    {
+                        Lanes v, limits;
+                        std::memcpy (&v, harmonic + k * width, sizeof (v));
+                        std::memcpy (&limits, t.countLimits + first + k * width, sizeof (limits));
+                        const Mask product = (Mask) (v * weight);
+                        sums[k] += (Lanes) (product & (limits > harmonicIndex));
+                    }
+                }
 
-                const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
-                best = better ? sum : best;
-                bestIndex = better ? index : bestIndex;
-                index += (float) width;
+                std::memcpy (t.salience + first, sums, sizeof (sums));
+
+                for (int k = 0; k < numVectors; ++k)
+                {
+                    // Lanes past the last bin can never win.
+                    const Lanes sum = index < numBins ? sums[k] : (Lanes {} + NAN);
+
+                    const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
+                    best = better ? sum : best;
+                    bestIndex = better ? index : bestIndex;
+                    index += (float) width;
+                }
             }
         }
 
@@ -138,13 +156,13 @@ namespace
     template <bool lastOfEqualMaxima>
     int salienceArgMaxBaseline (const PassTables& t)
     {
-        return salienceArgMax<Lanes4, lastOfEqualMaxima> (t);
+        return salienceArgMax<Lanes4, Mask4, 8, lastOfEqualMaxima> (t);
     }
 
     template <bool lastOfEqualMaxima>
     __attribute__ ((target ("avx"))) int salienceArgMaxAvx (const PassTables& t)
     {
-        return salienceArgMax<Lanes8, lastOfEqualMaxima> (t);
+        return salienceArgMax<Lanes8, Mask8, 8, lastOfEqualMaxima> (t);
     }
 }
 
@@ -220,22 +238,19 @@ int IterativeHSS::init (const Config& newConfig)
         counts[i] = std::max (0, std::min (count + 1, H));
     }
 
-    const int numBlocks = (config.numBins + laneCount - 1) / laneCount;
-    salience = Vector<float> (numBlocks * laneCount);
-    paddedResidual = Vector<float> (numBlocks * laneCount + offsets[H - 1] + laneCount);
-    countLimits = Vector<float> (numBlocks * laneCount);
-    blockCounts.assign (numBlocks, 0);
-    blockUniform.assign (numBlocks, 1);
+    const int numBlocks = (config.numBins + binsPerBlock - 1) / binsPerBlock;
+    salience = Vector<float> (numBlocks * binsPerBlock);
+    paddedResidual = Vector<float> (numBlocks * binsPerBlock + offsets[H - 1]);
+    countLimits = Vector<float> (numBlocks * binsPerBlock);
+    blockMinCounts.assign (numBlocks, H);
+    blockMaxCounts.assign (numBlocks, 0);
 
-    for (int i = 0; i < numBlocks * laneCount; ++i)
+    for (int i = 0; i < config.numBins; ++i)
     {
-        const int block = i / laneCount;
-        const int count = i < config.numBins ? counts[i] : 0;
-        countLimits.data[i] = (float) count;
-        blockCounts[block] = std::max (blockCounts[block], count);
-
-        if (i >= config.numBins || count != counts[block * laneCount])
-            blockUniform[block] = 0;
+        const int block = i / binsPerBlock;
+        countLimits.data[i] = (float) counts[i];
+        blockMinCounts[block] = std::min (blockMinCounts[block], counts[i]);
+        blockMaxCounts[block] = std::max (blockMaxCounts[block], counts[i]);
     }
 
     return ok;
@@ -263,8 +278,8 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const float target = energy * config.stopRatio;
     const float* a = attenuations.data;
 
-    const PassTables tables { r, weights.data, &offsets[0], countLimits.data, &blockCounts[0], &blockUniform[0],
-                              blockCounts.size(), N, salience.data };
+    const PassTables tables { r, weights.data, &offsets[0], countLimits.data, &blockMinCounts[0], &blockMaxCounts[0],
+                              blockMaxCounts.size(), N, salience.data };
 
     // Equal saliences are resolved as the selected level's vecMaxIndex resolves them.
     const int level = tvlfGetCpuLevel();

@@ -93,7 +93,7 @@ private:
     // countLimits (each bin's count as a float, 0 beyond numBins).
     Vector<float> paddedResidual;
     Vector<float> countLimits;
-    EngineIntArray blockCounts;         // the largest count in each block
-    EngineIntArray blockUniform;        // 1 when every lane of the block is a bin with that count
+    EngineIntArray blockMinCounts;      // the smallest count of each block's bins
+    EngineIntArray blockMaxCounts;      // the largest
     int lastNumPasses = 0;
 };
