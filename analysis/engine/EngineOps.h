@@ -49,6 +49,32 @@ namespace eops
             std::memcpy (dst, src, sizeof (float) * (size_t) n);
     }
 
+    /** Σ a[i] × b[i] summed in index order, as the plain level's vecDot sums it, at every level. */
+    inline float sequentialDot (const float* a, const float* b, int n)
+    {
+        float result = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+            result += a[i] * b[i];
+
+        return result;
+    }
+
+    /** out[j] = (Σ in[j + k] × kernel[k] over k from 0 to kernelLength - 1) × scale for j from 0 to
+        numOutputs - 1: a correlation with each sum in order of k, so every output has the bits of
+        sequentialDot (...) × scale whatever the processor level. Reads in[0 .. numOutputs +
+        kernelLength - 2]; out must not overlap in.
+    */
+    void slidingDot (const float* in, const float* kernel, int kernelLength, float* out, int numOutputs, float scale);
+
+    // Vectors of 4 and 8 floats (and the masks their comparisons give) for the engine's own loops.
+    // Lane-wise arithmetic has the bits of the scalar arithmetic, so code written with them gives
+    // the same result at either width.
+    using Lanes4 = float __attribute__ ((vector_size (4 * sizeof (float))));
+    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+    using Mask4 = int __attribute__ ((vector_size (4 * sizeof (int))));
+    using Mask8 = int __attribute__ ((vector_size (8 * sizeof (int))));
+
     /** The sum of the elements in index order (the order fixes the float result). */
     inline float sum (const Vector<float>& v)
     {

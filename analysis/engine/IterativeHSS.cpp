@@ -31,10 +31,10 @@ namespace
     // the blocking changes the result.
     constexpr int binsPerBlock = 64;
 
-    using Lanes4 = float __attribute__ ((vector_size (4 * sizeof (float))));
-    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
-    using Mask4 = int __attribute__ ((vector_size (4 * sizeof (int))));
-    using Mask8 = int __attribute__ ((vector_size (8 * sizeof (int))));
+    using eops::Lanes4;
+    using eops::Lanes8;
+    using eops::Mask4;
+    using eops::Mask8;
 
     struct PassTables
     {

@@ -58,6 +58,7 @@ bool LogFreqSpectrum::init (const Config& config)
     const float fs = config.sampleRate;
     const float lnTwo = std::log (2.0f);
 
+    usedBins = 0;
     numBands = (int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f);
 
     // Interpolation kernel spreading one FFT bin over the fine grid from one bin below to one above.
@@ -106,6 +107,7 @@ bool LogFreqSpectrum::init (const Config& config)
                 band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
         }
 
+        usedBins = std::max (usedBins, band->firstBin + band->numBins);
         bands.push_back (std::move (band));
     }
 
@@ -117,8 +119,10 @@ void LogFreqSpectrum::process (Vector<float>& out, const Vector<float>& frame)
     float* buffer = fftBuffer.data;
 
     fft->forward (buffer, frame.data);
-    eops::permMagnitude (buffer, buffer, fftSize / 2);
-    eops::mulConst (buffer, 2.0f / (float) fftSize, fftSize);
+
+    // Only the bins the bands read are needed; the ones above are left as the transform left them.
+    eops::permMagnitude (buffer, buffer, std::min (usedBins, fftSize / 2));
+    eops::mulConst (buffer, 2.0f / (float) fftSize, std::min (usedBins, fftSize));
 
     const int count = std::min (numBands, out.size);
 
@@ -161,24 +165,25 @@ void SpectralWhitening::smooth (Vector<float>& out, const Vector<float>& in) con
 {
     const int N = numBins;
     const int c = halfLength;
+    const float scale = 1.0f / kernelSum;
 
+    // The edges use the part of the kernel that lies over the bins; every output is scaled by the
+    // full kernel's sum.
     for (int j = 0; j < std::min (c, N); ++j)
     {
         const int count = std::min (N - 1, c + j) + 1;
-        out.data[j] = eops::dot (in.data, kernel.data + (kernelLength - count), count);
+        out.data[j] = eops::sequentialDot (in.data, kernel.data + (kernelLength - count), count) * scale;
     }
 
-    for (int j = c; j < N - c; ++j)
-        out.data[j] = eops::dot (in.data + j - c, kernel.data, kernelLength);
+    if (N - c > c)
+        eops::slidingDot (in.data, kernel.data, kernelLength, out.data + c, N - 2 * c, scale);
 
     for (int j = std::max (N - c, c); j < N; ++j)
     {
         const int s = std::max (j - c, 0);
         const int count = std::min (N - 1, j + c) - s + 1;
-        out.data[j] = eops::dot (in.data + s, kernel.data, count);
+        out.data[j] = eops::sequentialDot (in.data + s, kernel.data, count) * scale;
     }
-
-    eops::mulConst (out.data, 1.0f / kernelSum, N);
 }
 
 void SpectralWhitening::analyse (const Vector<float>& in)

@@ -165,7 +165,8 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        state.counters["passes"] = (double) harmonicSummation.getNumPasses();
+        if (stage == Stage::harmonicSummation)
+            state.counters["passes"] = (double) harmonicSummation.getNumPasses();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -167,4 +168,60 @@ TEST (SpectralWhitening, PeakIsScaledAndDivisionIsSafe)
         EXPECT_GE (whitening.getStdDev()[i], 1.17549435e-38f);
         EXPECT_EQ (y[i], 0.0f);
     }
+}
+
+// The whitening's correlation runs several outputs per vector; each output must still have the
+// bits of its own dot product summed in order, for every split into vector steps and tail.
+TEST (EngineOps, SlidingDotSumsEachOutputInOrder)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> exponents (-8.0f, 8.0f);
+    std::vector<float> in (300), kernel (19);
+
+    // Values of very different sizes, so that another summation order would show.
+    for (auto* values : { &in, &kernel })
+        for (auto& v : *values)
+            v = std::exp2 (exponents (random)) * (exponents (random) > 0.0f ? 1.0f : -1.0f);
+
+    for (int level : { tvlfLevelGeneric, tvlfGetBestCpuLevel() })
+    {
+        TvlfScopedCpuLevel scoped (level);
+
+        for (int kernelLength : { 1, 5, 19 })
+        {
+            for (int numOutputs : { 0, 1, 3, 8, 31, 32, 63, 64, 65, 100, 238 })
+            {
+                std::vector<float> out ((size_t) numOutputs + 1, 7.0f);
+                eops::slidingDot (in.data(), kernel.data(), kernelLength, out.data(), numOutputs, 0.3f);
+
+                for (int j = 0; j < numOutputs; ++j)
+                    ASSERT_EQ (out[(size_t) j], eops::sequentialDot (in.data() + j, kernel.data(), kernelLength) * 0.3f)
+                        << "level " << level << ", kernel " << kernelLength << ", outputs " << numOutputs << ", j " << j;
+
+                EXPECT_EQ (out[(size_t) numOutputs], 7.0f);     // nothing past the outputs
+            }
+        }
+    }
+}
+
+TEST (SpectralWhitening, SameBitsAtEveryLevel)
+{
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> values (0.0f, 2.0f);
+    Vector<float> spectrum (256);
+
+    for (auto& v : spectrum)
+        v = values (random) * values (random);
+
+    const auto whiten = [&] (int level)
+    {
+        TvlfScopedCpuLevel scoped (level);
+        SpectralWhitening whitening;
+        whitening.init (256, 0.5f, 3);
+        Vector<float> out (256);
+        whitening.process (out, spectrum, 1.0e-4f);
+        return std::vector<float> (out.begin(), out.end());
+    };
+
+    EXPECT_EQ (whiten (tvlfLevelGeneric), whiten (tvlfGetBestCpuLevel()));
 }
