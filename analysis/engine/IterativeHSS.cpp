@@ -120,10 +120,12 @@ namespace
 
                 std::memcpy (t.salience + first, sums, sizeof (sums));
 
+                // Lanes past the last bin can never win.
+                const bool partial = first + binsPerStep > t.numBins;
+
                 for (int k = 0; k < numVectors; ++k)
                 {
-                    // Lanes past the last bin can never win.
-                    const Lanes sum = index < numBins ? sums[k] : (Lanes {} + NAN);
+                    const Lanes sum = partial ? (index < numBins ? sums[k] : (Lanes {} + NAN)) : sums[k];
 
                     const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
                     best = better ? sum : best;

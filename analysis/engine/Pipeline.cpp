@@ -44,17 +44,51 @@ void Downmix::process (float** channels, int numFrames, float* out) const
     if (numFrames <= 0)
         return;
 
-    eops::zero (out, numFrames);
+    // One pass per channel; the last also scales and counts the frames out of range. Each frame
+    // is ((0 + x0) + x1 + ...) × (1 / numChannels), the sum and rounding of zeroing, adding each
+    // channel and scaling.
+    const float scale = 1.0f / (float) numChannels;
+    constexpr float limit = PipelineConstants::maximumSampleMagnitude;
+    const float* first = channels[0];
+    int outOfRange = 0;
 
-    for (int c = 0; c < numChannels; ++c)
-        eops::add (out, channels[c], numFrames);
+    if (numChannels == 1)
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const float mixed = (0.0f + first[i]) * scale;
+            out[i] = mixed;
+            outOfRange += std::fabs (mixed) <= limit ? 0 : 1;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numFrames; ++i)
+            out[i] = 0.0f + first[i];
 
-    eops::mulConst (out, 1.0f / (float) numChannels, numFrames);
+        for (int c = 1; c < numChannels - 1; ++c)
+        {
+            const float* channel = channels[c];
+
+            for (int i = 0; i < numFrames; ++i)
+                out[i] += channel[i];
+        }
+
+        const float* last = channels[numChannels - 1];
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const float mixed = (out[i] + last[i]) * scale;
+            out[i] = mixed;
+            outOfRange += std::fabs (mixed) <= limit ? 0 : 1;
+        }
+    }
+
+    if (outOfRange == 0)
+        return;
 
     // Mixed values that are not finite or too large come from bad samples (or from a sum that
     // overflowed): mix those frames again from sanitised samples.
-    constexpr float limit = PipelineConstants::maximumSampleMagnitude;
-
     for (int i = 0; i < numFrames; ++i)
     {
         if (std::fabs (out[i]) <= limit)
