@@ -26,10 +26,11 @@ namespace
     float defaultAttenuation (int)      { return 0.5f; }
 
     //==============================================================================
-    // One pass's salience and arg-max, a block of bins at a time. Each lane is one bin summing its
+    // One pass's salience and arg-max, a step of bins at a time. Each lane is one bin summing its
     // harmonics in order of h, exactly as a bin-by-bin loop would, so neither the vector width nor
-    // the blocking changes the result.
-    constexpr int binsPerBlock = 64;
+    // the steps change the result.
+    constexpr int binsPerBlock = 32;   // the granularity of the count tables
+    constexpr int widestStep = 128;    // the tables and buffers cover whole steps of any width
 
     using eops::Lanes4;
     using eops::Lanes8;
@@ -42,11 +43,10 @@ namespace
         const float* weights;
         const int* offsets;
         const float* countLimits;   // per bin, 0 beyond the last bin
-        const int* blockMinCounts;  // the smallest count of the block's bins
+        const int* blockMinCounts;  // the smallest count of each block's bins
         const int* blockMaxCounts;  // the largest
-        int numBlocks;
         int numBins;
-        float* salience;            // numBlocks * binsPerBlock
+        float* salience;            // padded to whole steps
     };
 
     /*  The bin the table's vecMaxIndex would report for the salience, or -1 when no value can win
@@ -62,7 +62,7 @@ namespace
     {
         constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
         constexpr int binsPerStep = width * numVectors;
-        static_assert (binsPerBlock % binsPerStep == 0, "a block is a whole number of steps");
+        static_assert (binsPerStep % binsPerBlock == 0 && widestStep % binsPerStep == 0, "steps are whole blocks");
 
         const float start = lastOfEqualMaxima ? -1e37f : -HUGE_VALF;
         Lanes best, bestIndex, index;
@@ -76,62 +76,68 @@ namespace
 
         const float numBins = (float) t.numBins;
 
-        for (int block = 0; block < t.numBlocks; ++block)
+        const int numSteps = (t.numBins + binsPerStep - 1) / binsPerStep;
+
+        for (int step = 0; step < numSteps; ++step)
         {
-            const int allHarmonics = t.blockMinCounts[block];
-            const int someHarmonics = t.blockMaxCounts[block];
+            const int first = step * binsPerStep;
+            int allHarmonics = t.blockMinCounts[first / binsPerBlock];
+            int someHarmonics = t.blockMaxCounts[first / binsPerBlock];
 
-            for (int first = block * binsPerBlock; first < (block + 1) * binsPerBlock; first += binsPerStep)
+            for (int block = first / binsPerBlock + 1; block < (first + binsPerStep) / binsPerBlock; ++block)
             {
-                const float* r = t.residual + first;
-                Lanes sums[numVectors] {};
+                allHarmonics = std::min (allHarmonics, t.blockMinCounts[block]);
+                someHarmonics = std::max (someHarmonics, t.blockMaxCounts[block]);
+            }
 
-                // Harmonics every bin of the block has.
-                for (int h = 0; h < allHarmonics; ++h)
-                {
-                    const float* harmonic = r + t.offsets[h];
-                    const float weight = t.weights[h];
+            const float* r = t.residual + first;
+            Lanes sums[numVectors] {};
 
-                    for (int k = 0; k < numVectors; ++k)
-                    {
-                        Lanes v;
-                        std::memcpy (&v, harmonic + k * width, sizeof (v));
-                        sums[k] += v * weight;
-                    }
-                }
-
-                // Harmonics only some bins have: the others add +0, which leaves a sum as it is
-                // (a -0 sum becomes +0, which compares the same) and keeps NaN out of it.
-                for (int h = allHarmonics; h < someHarmonics; ++h)
-                {
-                    const float* harmonic = r + t.offsets[h];
-                    const float weight = t.weights[h];
-                    const float harmonicIndex = (float) h;
-
-                    for (int k = 0; k < numVectors; ++k)
-                    {
-                        Lanes v, limits;
-                        std::memcpy (&v, harmonic + k * width, sizeof (v));
-                        std::memcpy (&limits, t.countLimits + first + k * width, sizeof (limits));
-                        const Mask product = (Mask) (v * weight);
-                        sums[k] += (Lanes) (product & (limits > harmonicIndex));
-                    }
-                }
-
-                std::memcpy (t.salience + first, sums, sizeof (sums));
-
-                // Lanes past the last bin can never win.
-                const bool partial = first + binsPerStep > t.numBins;
+            // Harmonics every bin of the step has.
+            for (int h = 0; h < allHarmonics; ++h)
+            {
+                const float* harmonic = r + t.offsets[h];
+                const float weight = t.weights[h];
 
                 for (int k = 0; k < numVectors; ++k)
                 {
-                    const Lanes sum = partial ? (index < numBins ? sums[k] : (Lanes {} + NAN)) : sums[k];
-
-                    const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
-                    best = better ? sum : best;
-                    bestIndex = better ? index : bestIndex;
-                    index += (float) width;
+                    Lanes v;
+                    std::memcpy (&v, harmonic + k * width, sizeof (v));
+                    sums[k] += v * weight;
                 }
+            }
+
+            // Harmonics only some bins have: the others add +0, which leaves a sum as it is
+            // (a -0 sum becomes +0, which compares the same) and keeps NaN out of it.
+            for (int h = allHarmonics; h < someHarmonics; ++h)
+            {
+                const float* harmonic = r + t.offsets[h];
+                const float weight = t.weights[h];
+                const float harmonicIndex = (float) h;
+
+                for (int k = 0; k < numVectors; ++k)
+                {
+                    Lanes v, limits;
+                    std::memcpy (&v, harmonic + k * width, sizeof (v));
+                    std::memcpy (&limits, t.countLimits + first + k * width, sizeof (limits));
+                    const Mask product = (Mask) (v * weight);
+                    sums[k] += (Lanes) (product & (limits > harmonicIndex));
+                }
+            }
+
+            std::memcpy (t.salience + first, sums, sizeof (sums));
+
+            // Lanes past the last bin can never win.
+            const bool partial = first + binsPerStep > t.numBins;
+
+            for (int k = 0; k < numVectors; ++k)
+            {
+                const Lanes sum = partial ? (index < numBins ? sums[k] : (Lanes {} + NAN)) : sums[k];
+
+                const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
+                best = better ? sum : best;
+                bestIndex = better ? index : bestIndex;
+                index += (float) width;
             }
         }
 
@@ -240,10 +246,11 @@ int IterativeHSS::init (const Config& newConfig)
         counts[i] = std::max (0, std::min (count + 1, H));
     }
 
-    const int numBlocks = (config.numBins + binsPerBlock - 1) / binsPerBlock;
-    salience = Vector<float> (numBlocks * binsPerBlock);
-    paddedResidual = Vector<float> (numBlocks * binsPerBlock + offsets[H - 1]);
-    countLimits = Vector<float> (numBlocks * binsPerBlock);
+    const int paddedBins = (config.numBins + widestStep - 1) / widestStep * widestStep;
+    const int numBlocks = paddedBins / binsPerBlock;
+    salience = Vector<float> (paddedBins);
+    paddedResidual = Vector<float> (paddedBins + offsets[H - 1]);
+    countLimits = Vector<float> (paddedBins);
     blockMinCounts.assign (numBlocks, H);
     blockMaxCounts.assign (numBlocks, 0);
 
@@ -254,6 +261,10 @@ int IterativeHSS::init (const Config& newConfig)
         blockMinCounts[block] = std::min (blockMinCounts[block], counts[i]);
         blockMaxCounts[block] = std::max (blockMaxCounts[block], counts[i]);
     }
+
+    // Blocks past the last bin sum nothing.
+    for (int block = (config.numBins + binsPerBlock - 1) / binsPerBlock; block < numBlocks; ++block)
+        blockMinCounts[block] = 0;
 
     return ok;
 }
@@ -281,7 +292,7 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const float* a = attenuations.data;
 
     const PassTables tables { r, weights.data, &offsets[0], countLimits.data, &blockMinCounts[0], &blockMaxCounts[0],
-                              blockMaxCounts.size(), N, salience.data };
+                              N, salience.data };
 
     // Equal saliences are resolved as the selected level's vecMaxIndex resolves them.
     const int level = tvlfGetCpuLevel();

@@ -88,12 +88,12 @@ private:
     Vector<float> attenuations;
     EngineIntArray counts;
 
-    // The passes work on whole blocks of bins. The working residual is padded so that every
-    // harmonic of every block can be loaded; lanes beyond a bin's own count are left out through
+    // The passes work on whole steps of bins. The working residual is padded so that every
+    // harmonic of every step can be loaded; lanes beyond a bin's own count are left out through
     // countLimits (each bin's count as a float, 0 beyond numBins).
     Vector<float> paddedResidual;
     Vector<float> countLimits;
-    EngineIntArray blockMinCounts;      // the smallest count of each block's bins
+    EngineIntArray blockMinCounts;      // the smallest count of the bins in each block of 32
     EngineIntArray blockMaxCounts;      // the largest
     int lastNumPasses = 0;
 };
