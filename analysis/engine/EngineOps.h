@@ -97,12 +97,36 @@ namespace eops
         return result;
     }
 
-    /** Scales v to a magnitude sum of 1 unless its plain sum is 0. NaN counts as "not 0": such a
-        vector is scaled too (and stays NaN), as the callers expect. */
+    /** sum (v) and absoluteSum (v) from one walk over v (each still summed in index order). */
+    inline void sums (const Vector<float>& v, float& plain, float& absolute)
+    {
+        float s = 0.0f, a = 0.0f;
+
+        for (int i = 0; i < v.size; ++i)
+        {
+            s += v.data[i];
+            a += std::fabs (v.data[i]);
+        }
+
+        plain = s;
+        absolute = a;
+    }
+
+    /** Scales v by 1 / absolute unless plain is 0, where plain and absolute are v's sums (see
+        sums). NaN counts as "not 0": such a vector is scaled too (and stays NaN), as the callers
+        expect. */
+    inline void normaliseUnlessZero (Vector<float>& v, float plain, float absolute)
+    {
+        if (plain != 0.0f)
+            mulConst (v.data, 1.0f / absolute, v.size);
+    }
+
+    /** Scales v to a magnitude sum of 1 unless its plain sum is 0 (NaN counts as "not 0"). */
     inline void normaliseUnlessZero (Vector<float>& v)
     {
-        if (sum (v) != 0.0f)
-            mulConst (v.data, 1.0f / absoluteSum (v), v.size);
+        float plain = 0.0f, absolute = 0.0f;
+        sums (v, plain, absolute);
+        normaliseUnlessZero (v, plain, absolute);
     }
 }
 

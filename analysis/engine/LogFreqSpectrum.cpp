@@ -193,9 +193,13 @@ void SpectralWhitening::analyse (const Vector<float>& in)
 
     smooth (mean, in);
 
-    eops::copy (work.data, in.data, N);
-    eops::sub (work.data, mean.data, N);
-    eops::mul (work.data, work.data, N);
+    // Squared deviations from the local mean (a subtraction and a product, as separate
+    // vector operations would round them).
+    for (int i = 0; i < N; ++i)
+    {
+        const float deviation = in.data[i] - mean.data[i];
+        work.data[i] = deviation * deviation;
+    }
 
     smooth (stdDev, work);
     eops::thresholdBelow (stdDev.data, smallestNormal, 0.0f, N);
@@ -220,14 +224,9 @@ void SpectralWhitening::process (Vector<float>& out, const Vector<float>& in, fl
 
     const int n = std::min (out.size, numBins);
 
-    if (out.data != in.data)
-        eops::copy (out.data, in.data, n);
-
-    eops::sub (out.data, mean.data, n);
-
     for (int i = 0; i < n; ++i)
-        if (floor > out.data[i])
-            out.data[i] = 0.0f;
-
-    eops::div (out.data, stdDev.data, n);
+    {
+        const float deviation = in.data[i] - mean.data[i];
+        out.data[i] = (floor > deviation ? 0.0f : deviation) / stdDev.data[i];
+    }
 }

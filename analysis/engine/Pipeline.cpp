@@ -292,8 +292,11 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
 
     pitchExtraction.process (frameToAnalyse, lastPitchSpectrum);
 
+    float total = 0.0f, magnitude = 0.0f;
+    eops::sums (lastPitchSpectrum, total, magnitude);
+
     // Such a frame could only come from input the downmix did not catch; it must not poison the sums.
-    if (! std::isfinite (eops::sum (lastPitchSpectrum)))
+    if (! std::isfinite (total))
     {
         eops::zero (lastPitchSpectrum.data, lastPitchSpectrum.size);
         return;
@@ -302,7 +305,7 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
     ++numAnalysedFrames;
     eops::add (rawAccumulator.data, lastPitchSpectrum.data, rawAccumulator.size);
 
-    eops::normaliseUnlessZero (lastPitchSpectrum);
+    eops::normaliseUnlessZero (lastPitchSpectrum, total, magnitude);
 
     eops::add (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
 }
