@@ -67,6 +67,10 @@ namespace eops
     */
     void slidingDot (const float* in, const float* kernel, int kernelLength, float* out, int numOutputs, float scale);
 
+    /** Σ x[i]² in an order of its own choosing: fast, but not the bits of vecRms's sum. Any two
+        orders of n non-negative terms agree to within a relative n × 2^-23. */
+    float sumOfSquaresAnyOrder (const float* x, int n);
+
     // Vectors of 4 and 8 floats (and the masks their comparisons give) for the engine's own loops.
     // Lane-wise arithmetic has the bits of the scalar arithmetic, so code written with them gives
     // the same result at either width.

@@ -285,9 +285,7 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
 {
     ++numFramesSeen;
 
-    const float rms = eops::rms (frameToAnalyse.data, frameToAnalyse.size);
-
-    if (silenceThreshold > rms)
+    if (isBelowSilenceThreshold (frameToAnalyse))
         return;
 
     pitchExtraction.process (frameToAnalyse, lastPitchSpectrum);
@@ -308,6 +306,28 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
     eops::normaliseUnlessZero (lastPitchSpectrum, total, magnitude);
 
     eops::add (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
+}
+
+bool ChromaAccumulator::isBelowSilenceThreshold (const Vector<float>& frameToAnalyse) const
+{
+    // The gate compares vecRms with the threshold. A quick sum in any order decides every frame
+    // whose RMS is clearly away from it (two orders differ by far less than the 0.1 % margin);
+    // frames near the threshold, and frames with NaN, get vecRms itself.
+    constexpr int longestQuickFrame = 16384;    // n × 2^-23 stays well inside the margin
+    const int n = frameToAnalyse.size;
+
+    if (n > 0 && n <= longestQuickFrame)
+    {
+        const float approximate = std::sqrt (eops::sumOfSquaresAnyOrder (frameToAnalyse.data, n) / (float) n);
+
+        if (approximate > silenceThreshold * 1.001f)
+            return false;
+
+        if (approximate < silenceThreshold * 0.999f)
+            return true;
+    }
+
+    return silenceThreshold > eops::rms (frameToAnalyse.data, n);
 }
 
 float ChromaAccumulator::getChroma (Vector<float>& chroma) const

@@ -417,6 +417,26 @@ TEST (EnginePipeline, SilenceGateAtTheThreshold)
 
     accumulator.analyseFrame (frame);
     EXPECT_EQ (accumulator.getNumAnalysedFrames(), 1);
+
+    // Frames clearly away from the threshold and frames within a rounding margin of it are gated
+    // alike (the first are decided by a quick sum, the others by vecRms itself).
+    struct Case { float factor; bool analysed; };
+
+    for (int level : { tvlfLevelGeneric, tvlfGetBestCpuLevel() })
+    {
+        TvlfScopedCpuLevel scoped (level);
+
+        for (const auto& c : { Case { 1.01f, true }, Case { 1.002f, true }, Case { 1.0002f, true }, Case { 1.00001f, true },
+                               Case { 0.99999f, false }, Case { 0.9998f, false }, Case { 0.998f, false }, Case { 0.5f, false } })
+        {
+            for (int i = 0; i < frame.size; ++i)
+                frame[i] = ((i / 7) % 2 == 0 ? threshold : -threshold) * c.factor;
+
+            const int before = accumulator.getNumAnalysedFrames();
+            accumulator.analyseFrame (frame);
+            EXPECT_EQ (accumulator.getNumAnalysedFrames() - before, c.analysed ? 1 : 0) << "level " << level << ", RMS × " << c.factor;
+        }
+    }
 }
 
 TEST (EnginePipeline, DownmixIsTheMeanOfSaneSamples)
