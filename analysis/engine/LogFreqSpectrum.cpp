@@ -72,22 +72,39 @@ bool LogFreqSpectrum::init (const Config& config)
     const float stepUp = std::pow (2.0f, 1.0f / B);
     std::vector<float> fine;
 
+    const auto centre = [&] (int n)     { return std::pow (2.0f, (float) n / B) * config.minFrequency; };
+    const auto lowest = [&] (float fc)  { return (int) std::ceil (L * (stepDown * fc) / fs); };
+    const auto highest = [&] (float fc) { return (int) std::floor (L * (stepUp * fc) / fs); };
+
+    // Neighbouring bands overlap on the fine grid, so what depends on the grid point alone (its
+    // log2 frequency and its band-width divisor) is worked out once per point.
+    const int firstPoint = numBands > 0 ? lowest (centre (0)) : 0;
+    const int numPoints = numBands > 0 ? std::max (0, highest (centre (numBands - 1)) - firstPoint + 1) : 0;
+    std::vector<float> pointLog2 ((size_t) numPoints), pointWidth ((size_t) numPoints);
+
+    for (int x = firstPoint; x < firstPoint + numPoints; ++x)
+    {
+        const float m = (float) x * fs / L;
+        pointLog2[(size_t) (x - firstPoint)] = log2Of (m);
+        pointWidth[(size_t) (x - firstPoint)] = m * lnTwo / B;
+    }
+
     bands.reserve ((size_t) numBands);
 
     for (int n = 0; n < numBands; ++n)
     {
-        const float fc = std::pow (2.0f, (float) n / B) * config.minFrequency;
-        const int lo = (int) std::ceil (L * (stepDown * fc) / fs);
-        const int hi = (int) std::floor (L * (stepUp * fc) / fs);
+        const float fc = centre (n);
+        const int lo = lowest (fc);
+        const int hi = highest (fc);
         const float log2Centre = log2Of (fc);
 
         fine.assign ((size_t) std::max (0, hi - lo + 1), 0.0f);
 
         for (int x = lo; x <= hi; ++x)
         {
-            const float m = (float) x * fs / L;
-            const float shape = 0.5f * std::cos ((log2Of (m) - log2Centre) * B * twoPi * 0.5f) + 0.5f;
-            fine[(size_t) (x - lo)] = shape / (m * lnTwo / B);
+            const auto point = (size_t) (x - firstPoint);
+            const float shape = 0.5f * std::cos ((pointLog2[point] - log2Centre) * B * twoPi * 0.5f) + 0.5f;
+            fine[(size_t) (x - lo)] = shape / pointWidth[point];
         }
 
         auto band = std::make_unique<Band>();

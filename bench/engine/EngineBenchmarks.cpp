@@ -112,6 +112,19 @@ namespace
         pROSiLIf::destroy (engine);
     }
 
+    // Making an engine: its band filters, FFT, resampler and buffers (included once in every
+    // engineThroughput iteration).
+    void engineCreate (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            pROSiLIf* engine = nullptr;
+            pROSiLIf::create (engine, (float) sampleRate, 2);
+            benchmark::DoNotOptimize (engine);
+            pROSiLIf::destroy (engine);
+        }
+    }
+
     // The stages of one analysis frame (4096 samples at 11025 Hz, warm), per processor level. The
     // frame is a stretch of the music-like audio, busy enough for all harmonic-summation passes.
     enum class Stage { spectrum, whitening, harmonicSummation, pitchExtraction };
@@ -183,4 +196,5 @@ BENCHMARK_CAPTURE (frameStage, whitening, Stage::whitening)->ArgName ("level")->
 BENCHMARK_CAPTURE (frameStage, harmonicSummation, Stage::harmonicSummation)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (frameStage, pitchExtraction, Stage::pitchExtraction)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
 
+BENCHMARK (engineCreate)->Unit (benchmark::kMillisecond);
 BENCHMARK (engineQuery)->ArgName ("template")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
