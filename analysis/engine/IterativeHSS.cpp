@@ -31,6 +31,8 @@ namespace
     // the steps change the result.
     constexpr int binsPerBlock = 32;   // the granularity of the count tables
     constexpr int widestStep = 128;    // the tables and buffers cover whole steps of any width
+    constexpr int binsPerCell = 8;     // the unit of the later passes' bookkeeping
+    constexpr int cellsPerWord = 32;   // cell flags per (unsigned) int
 
     using eops::Lanes4;
     using eops::Lanes8;
@@ -45,8 +47,70 @@ namespace
         const float* countLimits;   // per bin, 0 beyond the last bin
         const int* blockMinCounts;  // the smallest count of each block's bins
         const int* blockMaxCounts;  // the largest
+        const int* cellMinCounts;   // the same per cell of binsPerCell bins
+        const int* cellMaxCounts;
         int numBins;
         float* salience;            // padded to whole steps
+    };
+
+    /*  Arg-max over values fed a vector at a time in index order, resolving ties as the table's
+        vecMaxIndex does: the plain level reports the last of equal maxima and starts below -1e37,
+        the vector levels report the first. NaN never wins. result() is -1 when no value could
+        win (every value NaN, or below the plain level's start), which the caller leaves to
+        vecMaxIndex itself.
+    */
+    template <typename Lanes, bool lastOfEqualMaxima>
+    struct LaneArgMax
+    {
+        static constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
+        static constexpr float start = lastOfEqualMaxima ? -1e37f : -HUGE_VALF;
+
+        __attribute__ ((always_inline)) LaneArgMax()
+        {
+            for (int i = 0; i < width; ++i)
+            {
+                best[i] = start;
+                bestIndex[i] = -1.0f;
+                index[i] = (float) i;
+            }
+        }
+
+        /** The next width values; lanes at or past numBins (when limited) never win. */
+        __attribute__ ((always_inline)) void add (Lanes values, bool limited, float numBins)
+        {
+            const Lanes v = limited ? (index < numBins ? values : (Lanes {} + NAN)) : values;
+            const auto better = lastOfEqualMaxima ? (v >= best) : (v > best);
+            best = better ? v : best;
+            bestIndex = better ? index : bestIndex;
+            index += (float) width;
+        }
+
+        /** Skips width values. */
+        __attribute__ ((always_inline)) void skip()     { index += (float) width; }
+
+        __attribute__ ((always_inline)) int result() const
+        {
+            float max = start;
+            int at = -1;
+
+            for (int i = 0; i < width; ++i)
+            {
+                if (bestIndex[i] < 0.0f)
+                    continue;
+
+                const int candidate = (int) bestIndex[i];
+
+                if (best[i] > max || (best[i] == max && (at < 0 || (lastOfEqualMaxima ? candidate > at : candidate < at))))
+                {
+                    max = best[i];
+                    at = candidate;
+                }
+            }
+
+            return at;
+        }
+
+        Lanes best, bestIndex, index;
     };
 
     /*  The bin the table's vecMaxIndex would report for the salience, or -1 when no value can win
@@ -64,16 +128,7 @@ namespace
         constexpr int binsPerStep = width * numVectors;
         static_assert (binsPerStep % binsPerBlock == 0 && widestStep % binsPerStep == 0, "steps are whole blocks");
 
-        const float start = lastOfEqualMaxima ? -1e37f : -HUGE_VALF;
-        Lanes best, bestIndex, index;
-
-        for (int i = 0; i < width; ++i)
-        {
-            best[i] = start;
-            bestIndex[i] = -1.0f;
-            index[i] = (float) i;
-        }
-
+        LaneArgMax<Lanes, lastOfEqualMaxima> peak;
         const float numBins = (float) t.numBins;
 
         const int numSteps = (t.numBins + binsPerStep - 1) / binsPerStep;
@@ -127,38 +182,144 @@ namespace
 
             std::memcpy (t.salience + first, sums, sizeof (sums));
 
-            // Lanes past the last bin can never win.
             const bool partial = first + binsPerStep > t.numBins;
 
             for (int k = 0; k < numVectors; ++k)
-            {
-                const Lanes sum = partial ? (index < numBins ? sums[k] : (Lanes {} + NAN)) : sums[k];
-
-                const auto better = lastOfEqualMaxima ? (sum >= best) : (sum > best);
-                best = better ? sum : best;
-                bestIndex = better ? index : bestIndex;
-                index += (float) width;
-            }
+                peak.add (sums[k], partial, numBins);
         }
 
-        float max = start;
-        int at = -1;
+        return peak.result();
+    }
 
-        for (int i = 0; i < width; ++i)
+    /*  A later pass, when the residual only ever shrinks (no negative value, attenuations within
+        [0, 1]): a cell whose residual inputs did not change keeps its exact salience, and a
+        changed ("dirty") cell's old salience bounds its new one from above, since rounding is
+        monotonic. So only dirty cells whose old value reaches the largest exact one need their
+        sums again; the others cannot hold the peak nor tie with it. The result is the full
+        pass's, bit for bit. dirty holds one flag per cell and comes back cleared for every cell
+        summed again.
+    */
+    template <typename Lanes, typename Mask, bool lastOfEqualMaxima>
+    __attribute__ ((always_inline)) inline int prunedArgMax (const PassTables& t, unsigned* dirty)
+    {
+        constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
+        constexpr int vectorsPerCell = binsPerCell / width;
+        const int numCells = (t.numBins + binsPerCell - 1) / binsPerCell;
+        const float numBins = (float) t.numBins;
+
+        const auto isDirty = [dirty] (int cell) { return (dirty[cell / cellsPerWord] >> (cell % cellsPerWord) & 1u) != 0; };
+
+        // The largest exact value (every value is at least 0, and padding lanes are 0).
+        Lanes largest {};
+
+        for (int cell = 0; cell < numCells; ++cell)
         {
-            if (bestIndex[i] < 0.0f)
+            if (isDirty (cell))
                 continue;
 
-            const int candidate = (int) bestIndex[i];
-
-            if (best[i] > max || (best[i] == max && (at < 0 || (lastOfEqualMaxima ? candidate > at : candidate < at))))
+            for (int k = 0; k < vectorsPerCell; ++k)
             {
-                max = best[i];
-                at = candidate;
+                Lanes v;
+                std::memcpy (&v, t.salience + cell * binsPerCell + k * width, sizeof (v));
+                largest = v > largest ? v : largest;
             }
         }
 
-        return at;
+        float threshold = 0.0f;
+
+        for (int i = 0; i < width; ++i)
+            threshold = largest[i] > threshold ? largest[i] : threshold;
+
+        for (int cell = 0; cell < numCells; ++cell)
+        {
+            if (! isDirty (cell))
+                continue;
+
+            const int first = cell * binsPerCell;
+            Lanes reaches {};
+            bool mayPeak = false;
+
+            for (int k = 0; k < vectorsPerCell; ++k)
+            {
+                std::memcpy (&reaches, t.salience + first + k * width, sizeof (reaches));
+
+                for (int i = 0; i < width; ++i)
+                    mayPeak = mayPeak || reaches[i] >= threshold;
+            }
+
+            if (! mayPeak)
+                continue;
+
+            dirty[cell / cellsPerWord] &= ~(1u << (cell % cellsPerWord));
+
+            const int all = t.cellMinCounts[cell];
+            const int some = t.cellMaxCounts[cell];
+            const float* r = t.residual + first;
+            Lanes sums[vectorsPerCell] {};
+
+            for (int h = 0; h < all; ++h)
+            {
+                const float weight = t.weights[h];
+
+                for (int k = 0; k < vectorsPerCell; ++k)
+                {
+                    Lanes v;
+                    std::memcpy (&v, r + t.offsets[h] + k * width, sizeof (v));
+                    sums[k] += v * weight;
+                }
+            }
+
+            for (int h = all; h < some; ++h)
+            {
+                const float weight = t.weights[h];
+                const float harmonicIndex = (float) h;
+
+                for (int k = 0; k < vectorsPerCell; ++k)
+                {
+                    Lanes v, limits;
+                    std::memcpy (&v, r + t.offsets[h] + k * width, sizeof (v));
+                    std::memcpy (&limits, t.countLimits + first + k * width, sizeof (limits));
+                    const Mask product = (Mask) (v * weight);
+                    sums[k] += (Lanes) (product & (limits > harmonicIndex));
+                }
+            }
+
+            std::memcpy (t.salience + first, sums, sizeof (sums));
+        }
+
+        LaneArgMax<Lanes, lastOfEqualMaxima> peak;
+
+        for (int cell = 0; cell < numCells; ++cell)
+        {
+            const int first = cell * binsPerCell;
+
+            for (int k = 0; k < vectorsPerCell; ++k)
+            {
+                if (isDirty (cell))
+                {
+                    peak.skip();
+                    continue;
+                }
+
+                Lanes v;
+                std::memcpy (&v, t.salience + first + k * width, sizeof (v));
+                peak.add (v, first + binsPerCell > t.numBins, numBins);
+            }
+        }
+
+        return peak.result();
+    }
+
+    template <bool lastOfEqualMaxima>
+    int prunedArgMaxBaseline (const PassTables& t, unsigned* dirty)
+    {
+        return prunedArgMax<Lanes4, Mask4, lastOfEqualMaxima> (t, dirty);
+    }
+
+    template <bool lastOfEqualMaxima>
+    __attribute__ ((target ("avx"))) int prunedArgMaxAvx (const PassTables& t, unsigned* dirty)
+    {
+        return prunedArgMax<Lanes8, Mask8, lastOfEqualMaxima> (t, dirty);
     }
 
     template <bool lastOfEqualMaxima>
@@ -247,24 +408,65 @@ int IterativeHSS::init (const Config& newConfig)
     }
 
     const int paddedBins = (config.numBins + widestStep - 1) / widestStep * widestStep;
-    const int numBlocks = paddedBins / binsPerBlock;
     salience = Vector<float> (paddedBins);
     paddedResidual = Vector<float> (paddedBins + offsets[H - 1]);
     countLimits = Vector<float> (paddedBins);
-    blockMinCounts.assign (numBlocks, H);
-    blockMaxCounts.assign (numBlocks, 0);
+
+    const auto makeCountRanges = [&] (int binsPerGroup, EngineIntArray& minCounts, EngineIntArray& maxCounts)
+    {
+        const int numGroups = paddedBins / binsPerGroup;
+        minCounts.assign (numGroups, H);
+        maxCounts.assign (numGroups, 0);
+
+        for (int i = 0; i < config.numBins; ++i)
+        {
+            const int group = i / binsPerGroup;
+            minCounts[group] = std::min (minCounts[group], counts[i]);
+            maxCounts[group] = std::max (maxCounts[group], counts[i]);
+        }
+
+        // Groups past the last bin sum nothing.
+        for (int group = (config.numBins + binsPerGroup - 1) / binsPerGroup; group < numGroups; ++group)
+            minCounts[group] = 0;
+    };
+
+    makeCountRanges (binsPerBlock, blockMinCounts, blockMaxCounts);
+    makeCountRanges (binsPerCell, cellMinCounts, cellMaxCounts);
 
     for (int i = 0; i < config.numBins; ++i)
-    {
-        const int block = i / binsPerBlock;
         countLimits.data[i] = (float) counts[i];
-        blockMinCounts[block] = std::min (blockMinCounts[block], counts[i]);
-        blockMaxCounts[block] = std::max (blockMaxCounts[block], counts[i]);
+
+    // The cells whose salience reads a residual bin that picking bin p changes.
+    const int numCells = paddedBins / binsPerCell;
+    numCellWords = (numCells + cellsPerWord - 1) / cellsPerWord;
+    cellsChangedByPick.assign (config.numBins * numCellWords, 0);
+    dirtyCells.assign (numCellWords, 0);
+
+    for (int p = 0; p < config.numBins; ++p)
+    {
+        for (int h = 0; h < counts[p]; ++h)
+        {
+            const int changed = p + offsets[h];
+
+            for (int reader = 0; reader < H; ++reader)
+            {
+                const int b = changed - offsets[reader];
+
+                if (b >= 0 && b < config.numBins && reader < counts[b])
+                {
+                    int& word = cellsChangedByPick[p * numCellWords + (b / binsPerCell) / cellsPerWord];
+                    word = (int) ((unsigned) word | 1u << ((b / binsPerCell) % cellsPerWord));
+                }
+            }
+        }
     }
 
-    // Blocks past the last bin sum nothing.
-    for (int block = (config.numBins + binsPerBlock - 1) / binsPerBlock; block < numBlocks; ++block)
-        blockMinCounts[block] = 0;
+    // With these, a residual without negative values only shrinks from pass to pass.
+    residualOnlyShrinks = true;
+
+    for (int h = 0; h < H; ++h)
+        if (! (attenuations.data[h] <= 1.0f) || ! std::isfinite (weights.data[h]))
+            residualOnlyShrinks = false;
 
     return ok;
 }
@@ -292,7 +494,7 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const float* a = attenuations.data;
 
     const PassTables tables { r, weights.data, &offsets[0], countLimits.data, &blockMinCounts[0], &blockMaxCounts[0],
-                              N, salience.data };
+                              &cellMinCounts[0], &cellMaxCounts[0], N, salience.data };
 
     // Equal saliences are resolved as the selected level's vecMaxIndex resolves them.
     const int level = tvlfGetCpuLevel();
@@ -300,15 +502,34 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const bool wide = level >= tvlfLevelAVX;
     int (*const findPeak) (const PassTables&) = wide ? (lastOfEqualMaxima ? salienceArgMaxAvx<true> : salienceArgMaxAvx<false>)
                                                      : (lastOfEqualMaxima ? salienceArgMaxBaseline<true> : salienceArgMaxBaseline<false>);
+    int (*const findPeakAgain) (const PassTables&, unsigned*) = wide ? (lastOfEqualMaxima ? prunedArgMaxAvx<true> : prunedArgMaxAvx<false>)
+                                                                     : (lastOfEqualMaxima ? prunedArgMaxBaseline<true> : prunedArgMaxBaseline<false>);
+
+    // Later passes sum again only what may hold the peak, when the residual can only shrink.
+    bool pruning = residualOnlyShrinks;
+
+    for (int i = 0; i < N && pruning; ++i)
+        pruning = r[i] >= 0.0f && r[i] <= largestFloat;
+
+    auto* dirty = reinterpret_cast<unsigned*> (&dirtyCells[0]);
 
     for (int pass = 0; pass < config.maxIterations && energy > target; ++pass)
     {
-        int picked = findPeak (tables);
+        int picked = pruning && pass > 0 ? findPeakAgain (tables, dirty) : findPeak (tables);
 
         if (picked < 0)
         {
+            // Only a full pass leaves this to vecMaxIndex (a pruned one always finds a peak).
             float maxValue = 0.0f;
             eops::maxIndex (salience.data, &maxValue, &picked, N);
+        }
+
+        if (pruning)
+        {
+            const int* changed = &cellsChangedByPick[picked * numCellWords];
+
+            for (int w = 0; w < numCellWords; ++w)
+                dirty[w] = (pass == 0 ? 0u : dirty[w]) | (unsigned) changed[w];
         }
 
         float removed = 0.0f;

@@ -95,5 +95,14 @@ private:
     Vector<float> countLimits;
     EngineIntArray blockMinCounts;      // the smallest count of the bins in each block of 32
     EngineIntArray blockMaxCounts;      // the largest
+    EngineIntArray cellMinCounts;       // the same per cell of 8 bins
+    EngineIntArray cellMaxCounts;
+
+    // Bookkeeping of the later passes: one flag per cell, set when a cell's salience may have
+    // changed; for each bin, the cells that picking it changes.
+    EngineIntArray cellsChangedByPick;
+    EngineIntArray dirtyCells;
+    int numCellWords = 0;
+    bool residualOnlyShrinks = false;
     int lastNumPasses = 0;
 };
