@@ -51,6 +51,7 @@ namespace
         const int* cellMaxCounts;
         int numBins;
         float* salience;            // padded to whole steps
+        float* cellPeaks;           // the largest salience of each cell, for the later passes
     };
 
     /*  Arg-max over values fed a vector at a time in index order, resolving ties as the table's
@@ -199,72 +200,85 @@ namespace
         pass's, bit for bit. dirty holds one flag per cell and comes back cleared for every cell
         summed again.
     */
-    template <typename Lanes, typename Mask, bool lastOfEqualMaxima>
+    /** The largest salience of a cell. */
+    inline float cellPeak (const float* salience, int cell)
+    {
+        float peak = salience[cell * binsPerCell];
+
+        for (int i = 1; i < binsPerCell; ++i)
+            peak = std::max (peak, salience[cell * binsPerCell + i]);
+
+        return peak;
+    }
+
+    template <typename Lanes, typename Mask, int cellsPerGroup, bool lastOfEqualMaxima>
     __attribute__ ((always_inline)) inline int prunedArgMax (const PassTables& t, unsigned* dirty)
     {
         constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
         constexpr int vectorsPerCell = binsPerCell / width;
+        constexpr int numVectors = vectorsPerCell * cellsPerGroup;
         const int numCells = (t.numBins + binsPerCell - 1) / binsPerCell;
         const float numBins = (float) t.numBins;
 
         const auto isDirty = [dirty] (int cell) { return (dirty[cell / cellsPerWord] >> (cell % cellsPerWord) & 1u) != 0; };
 
         // The largest exact value (every value is at least 0, and padding lanes are 0).
-        Lanes largest {};
-
-        for (int cell = 0; cell < numCells; ++cell)
-        {
-            if (isDirty (cell))
-                continue;
-
-            for (int k = 0; k < vectorsPerCell; ++k)
-            {
-                Lanes v;
-                std::memcpy (&v, t.salience + cell * binsPerCell + k * width, sizeof (v));
-                largest = v > largest ? v : largest;
-            }
-        }
-
         float threshold = 0.0f;
 
-        for (int i = 0; i < width; ++i)
-            threshold = largest[i] > threshold ? largest[i] : threshold;
-
         for (int cell = 0; cell < numCells; ++cell)
-        {
             if (! isDirty (cell))
-                continue;
+                threshold = std::max (threshold, t.cellPeaks[cell]);
 
-            const int first = cell * binsPerCell;
-            Lanes reaches {};
-            bool mayPeak = false;
+        // The changed cells that may reach it, summed again a group at a time (side by side, as
+        // in a full pass); a short group repeats its last cell, which only sums it twice.
+        int again[cellsPerGroup];
+        int numAgain = 0;
 
-            for (int k = 0; k < vectorsPerCell; ++k)
+        for (int cell = 0; cell <= numCells; ++cell)
+        {
+            if (cell < numCells)
             {
-                std::memcpy (&reaches, t.salience + first + k * width, sizeof (reaches));
+                if (! isDirty (cell))
+                    continue;
 
-                for (int i = 0; i < width; ++i)
-                    mayPeak = mayPeak || reaches[i] >= threshold;
+                if (! (t.cellPeaks[cell] >= threshold))
+                    continue;
+
+                dirty[cell / cellsPerWord] &= ~(1u << (cell % cellsPerWord));
+                again[numAgain++] = cell;
+
+                if (numAgain < cellsPerGroup)
+                    continue;
+            }
+            else if (numAgain == 0)
+            {
+                break;
             }
 
-            if (! mayPeak)
-                continue;
+            for (int i = numAgain; i < cellsPerGroup; ++i)
+                again[i] = again[numAgain - 1];
 
-            dirty[cell / cellsPerWord] &= ~(1u << (cell % cellsPerWord));
+            numAgain = 0;
 
-            const int all = t.cellMinCounts[cell];
-            const int some = t.cellMaxCounts[cell];
-            const float* r = t.residual + first;
-            Lanes sums[vectorsPerCell] {};
+            int all = t.cellMinCounts[again[0]];
+            int some = t.cellMaxCounts[again[0]];
+
+            for (int i = 1; i < cellsPerGroup; ++i)
+            {
+                all = std::min (all, t.cellMinCounts[again[i]]);
+                some = std::max (some, t.cellMaxCounts[again[i]]);
+            }
+
+            Lanes sums[numVectors] {};
 
             for (int h = 0; h < all; ++h)
             {
                 const float weight = t.weights[h];
 
-                for (int k = 0; k < vectorsPerCell; ++k)
+                for (int k = 0; k < numVectors; ++k)
                 {
                     Lanes v;
-                    std::memcpy (&v, r + t.offsets[h] + k * width, sizeof (v));
+                    std::memcpy (&v, t.residual + again[k / vectorsPerCell] * binsPerCell + (k % vectorsPerCell) * width + t.offsets[h], sizeof (v));
                     sums[k] += v * weight;
                 }
             }
@@ -274,17 +288,22 @@ namespace
                 const float weight = t.weights[h];
                 const float harmonicIndex = (float) h;
 
-                for (int k = 0; k < vectorsPerCell; ++k)
+                for (int k = 0; k < numVectors; ++k)
                 {
+                    const int first = again[k / vectorsPerCell] * binsPerCell + (k % vectorsPerCell) * width;
                     Lanes v, limits;
-                    std::memcpy (&v, r + t.offsets[h] + k * width, sizeof (v));
-                    std::memcpy (&limits, t.countLimits + first + k * width, sizeof (limits));
+                    std::memcpy (&v, t.residual + first + t.offsets[h], sizeof (v));
+                    std::memcpy (&limits, t.countLimits + first, sizeof (limits));
                     const Mask product = (Mask) (v * weight);
                     sums[k] += (Lanes) (product & (limits > harmonicIndex));
                 }
             }
 
-            std::memcpy (t.salience + first, sums, sizeof (sums));
+            for (int k = 0; k < numVectors; ++k)
+                std::memcpy (t.salience + again[k / vectorsPerCell] * binsPerCell + (k % vectorsPerCell) * width, sums + k, sizeof (Lanes));
+
+            for (int i = 0; i < cellsPerGroup; ++i)
+                t.cellPeaks[again[i]] = cellPeak (t.salience, again[i]);
         }
 
         LaneArgMax<Lanes, lastOfEqualMaxima> peak;
@@ -313,14 +332,9 @@ namespace
     template <bool lastOfEqualMaxima>
     int prunedArgMaxBaseline (const PassTables& t, unsigned* dirty)
     {
-        return prunedArgMax<Lanes4, Mask4, lastOfEqualMaxima> (t, dirty);
+        return prunedArgMax<Lanes4, Mask4, 4, lastOfEqualMaxima> (t, dirty);
     }
 
-    template <bool lastOfEqualMaxima>
-    __attribute__ ((target ("avx"))) int prunedArgMaxAvx (const PassTables& t, unsigned* dirty)
-    {
-        return prunedArgMax<Lanes8, Mask8, lastOfEqualMaxima> (t, dirty);
-    }
 
     template <bool lastOfEqualMaxima>
     int salienceArgMaxBaseline (const PassTables& t)
@@ -441,6 +455,7 @@ int IterativeHSS::init (const Config& newConfig)
     numCellWords = (numCells + cellsPerWord - 1) / cellsPerWord;
     cellsChangedByPick.assign (config.numBins * numCellWords, 0);
     dirtyCells.assign (numCellWords, 0);
+    cellPeaks = Vector<float> (numCells);
 
     for (int p = 0; p < config.numBins; ++p)
     {
@@ -494,7 +509,7 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const float* a = attenuations.data;
 
     const PassTables tables { r, weights.data, &offsets[0], countLimits.data, &blockMinCounts[0], &blockMaxCounts[0],
-                              &cellMinCounts[0], &cellMaxCounts[0], N, salience.data };
+                              &cellMinCounts[0], &cellMaxCounts[0], N, salience.data, cellPeaks.data };
 
     // Equal saliences are resolved as the selected level's vecMaxIndex resolves them.
     const int level = tvlfGetCpuLevel();
@@ -502,11 +517,11 @@ int IterativeHSS::process (const Vector<float>& spectrum)
     const bool wide = level >= tvlfLevelAVX;
     int (*const findPeak) (const PassTables&) = wide ? (lastOfEqualMaxima ? salienceArgMaxAvx<true> : salienceArgMaxAvx<false>)
                                                      : (lastOfEqualMaxima ? salienceArgMaxBaseline<true> : salienceArgMaxBaseline<false>);
-    int (*const findPeakAgain) (const PassTables&, unsigned*) = wide ? (lastOfEqualMaxima ? prunedArgMaxAvx<true> : prunedArgMaxAvx<false>)
-                                                                     : (lastOfEqualMaxima ? prunedArgMaxBaseline<true> : prunedArgMaxBaseline<false>);
+    int (*const findPeakAgain) (const PassTables&, unsigned*) = lastOfEqualMaxima ? prunedArgMaxBaseline<true> : prunedArgMaxBaseline<false>;
 
-    // Later passes sum again only what may hold the peak, when the residual can only shrink.
-    bool pruning = residualOnlyShrinks;
+    // Later passes sum again only what may hold the peak, when the residual can only shrink. With
+    // AVX a full pass is as quick as the bookkeeping, so it stays with full passes.
+    bool pruning = residualOnlyShrinks && ! wide;
 
     for (int i = 0; i < N && pruning; ++i)
         pruning = r[i] >= 0.0f && r[i] <= largestFloat;
@@ -526,6 +541,10 @@ int IterativeHSS::process (const Vector<float>& spectrum)
 
         if (pruning)
         {
+            if (pass == 0)
+                for (int cell = 0; cell < cellPeaks.size; ++cell)
+                    cellPeaks.data[cell] = cellPeak (salience.data, cell);
+
             const int* changed = &cellsChangedByPick[picked * numCellWords];
 
             for (int w = 0; w < numCellWords; ++w)

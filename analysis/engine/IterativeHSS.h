@@ -102,6 +102,7 @@ private:
     // changed; for each bin, the cells that picking it changes.
     EngineIntArray cellsChangedByPick;
     EngineIntArray dirtyCells;
+    Vector<float> cellPeaks;
     int numCellWords = 0;
     bool residualOnlyShrinks = false;
     int lastNumPasses = 0;
