@@ -51,7 +51,7 @@ namespace
         const int* cellMaxCounts;
         int numBins;
         float* salience;            // padded to whole steps
-        float* cellPeaks;           // the largest salience of each cell, for the later passes
+        float* cellPeaks;           // the largest salience of each cell (pruned passes only)
     };
 
     /*  Arg-max over values fed a vector at a time in index order, resolving ties as the table's
@@ -192,14 +192,6 @@ namespace
         return peak.result();
     }
 
-    /*  A later pass, when the residual only ever shrinks (no negative value, attenuations within
-        [0, 1]): a cell whose residual inputs did not change keeps its exact salience, and a
-        changed ("dirty") cell's old salience bounds its new one from above, since rounding is
-        monotonic. So only dirty cells whose old value reaches the largest exact one need their
-        sums again; the others cannot hold the peak nor tie with it. The result is the full
-        pass's, bit for bit. dirty holds one flag per cell and comes back cleared for every cell
-        summed again.
-    */
     /** The largest salience of a cell. */
     inline float cellPeak (const float* salience, int cell)
     {
@@ -211,6 +203,14 @@ namespace
         return peak;
     }
 
+    /*  A later pass, when the residual only ever shrinks (no negative value, attenuations within
+        [0, 1]): a cell whose residual inputs did not change keeps its exact salience, and a
+        changed ("dirty") cell's old salience bounds its new one from above, since rounding is
+        monotonic. So only dirty cells whose old value reaches the largest exact one need their
+        sums again; the others cannot hold the peak nor tie with it. The result is the full
+        pass's, bit for bit. dirty holds one flag per cell and comes back cleared for every cell
+        summed again. Each cell's largest salience (cellPeaks) must be up to date.
+    */
     template <typename Lanes, typename Mask, int cellsPerGroup, bool lastOfEqualMaxima>
     __attribute__ ((always_inline)) inline int prunedArgMax (const PassTables& t, unsigned* dirty)
     {
