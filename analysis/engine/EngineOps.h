@@ -49,6 +49,36 @@ namespace eops
             std::memcpy (dst, src, sizeof (float) * (size_t) n);
     }
 
+    /** Σ a[i] × b[i] summed in index order, as the plain level's vecDot sums it, at every level. */
+    inline float sequentialDot (const float* a, const float* b, int n)
+    {
+        float result = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+            result += a[i] * b[i];
+
+        return result;
+    }
+
+    /** out[j] = (Σ in[j + k] × kernel[k] over k from 0 to kernelLength - 1) × scale for j from 0 to
+        numOutputs - 1: a correlation with each sum in order of k, so every output has the bits of
+        sequentialDot (...) × scale whatever the processor level. Reads in[0 .. numOutputs +
+        kernelLength - 2]; out must not overlap in.
+    */
+    void slidingDot (const float* in, const float* kernel, int kernelLength, float* out, int numOutputs, float scale);
+
+    /** Σ x[i]² in an order of its own choosing: fast, but not the bits of vecRms's sum. Any two
+        orders of n non-negative terms agree to within a relative n × 2^-23. */
+    float sumOfSquaresAnyOrder (const float* x, int n);
+
+    // Vectors of 4 and 8 floats (and the masks their comparisons give) for the engine's own loops.
+    // Lane-wise arithmetic has the bits of the scalar arithmetic, so code written with them gives
+    // the same result at either width.
+    using Lanes4 = float __attribute__ ((vector_size (4 * sizeof (float))));
+    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
+    using Mask4 = int __attribute__ ((vector_size (4 * sizeof (int))));
+    using Mask8 = int __attribute__ ((vector_size (8 * sizeof (int))));
+
     /** The sum of the elements in index order (the order fixes the float result). */
     inline float sum (const Vector<float>& v)
     {
@@ -71,12 +101,36 @@ namespace eops
         return result;
     }
 
-    /** Scales v to a magnitude sum of 1 unless its plain sum is 0. NaN counts as "not 0": such a
-        vector is scaled too (and stays NaN), as the callers expect. */
+    /** sum (v) and absoluteSum (v) from one walk over v (each still summed in index order). */
+    inline void sums (const Vector<float>& v, float& plain, float& absolute)
+    {
+        float s = 0.0f, a = 0.0f;
+
+        for (int i = 0; i < v.size; ++i)
+        {
+            s += v.data[i];
+            a += std::fabs (v.data[i]);
+        }
+
+        plain = s;
+        absolute = a;
+    }
+
+    /** Scales v by 1 / absolute unless plain is 0, where plain and absolute are v's sums (see
+        sums). NaN counts as "not 0": such a vector is scaled too (and stays NaN), as the callers
+        expect. */
+    inline void normaliseUnlessZero (Vector<float>& v, float plain, float absolute)
+    {
+        if (plain != 0.0f)
+            mulConst (v.data, 1.0f / absolute, v.size);
+    }
+
+    /** Scales v to a magnitude sum of 1 unless its plain sum is 0 (NaN counts as "not 0"). */
     inline void normaliseUnlessZero (Vector<float>& v)
     {
-        if (sum (v) != 0.0f)
-            mulConst (v.data, 1.0f / absoluteSum (v), v.size);
+        float plain = 0.0f, absolute = 0.0f;
+        sums (v, plain, absolute);
+        normaliseUnlessZero (v, plain, absolute);
     }
 }
 

@@ -87,6 +87,23 @@ private:
     EngineIntArray offsets;
     Vector<float> attenuations;
     EngineIntArray counts;
-    EngineIntArray lastBinWithHarmonic;
+
+    // The passes work on whole steps of bins. The working residual is padded so that every
+    // harmonic of every step can be loaded; lanes beyond a bin's own count are left out through
+    // countLimits (each bin's count as a float, 0 beyond numBins).
+    Vector<float> paddedResidual;
+    Vector<float> countLimits;
+    EngineIntArray blockMinCounts;      // the smallest count of the bins in each block of 32
+    EngineIntArray blockMaxCounts;      // the largest
+    EngineIntArray cellMinCounts;       // the same per cell of 8 bins
+    EngineIntArray cellMaxCounts;
+
+    // Bookkeeping of the later passes: one flag per cell, set when a cell's salience may have
+    // changed; for each bin, the cells that picking it changes.
+    EngineIntArray cellsChangedByPick;
+    EngineIntArray dirtyCells;
+    Vector<float> cellPeaks;
+    int numCellWords = 0;
+    bool residualOnlyShrinks = false;
     int lastNumPasses = 0;
 };

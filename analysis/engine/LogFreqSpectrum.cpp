@@ -58,6 +58,7 @@ bool LogFreqSpectrum::init (const Config& config)
     const float fs = config.sampleRate;
     const float lnTwo = std::log (2.0f);
 
+    usedBins = 0;
     numBands = (int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f);
 
     // Interpolation kernel spreading one FFT bin over the fine grid from one bin below to one above.
@@ -71,22 +72,39 @@ bool LogFreqSpectrum::init (const Config& config)
     const float stepUp = std::pow (2.0f, 1.0f / B);
     std::vector<float> fine;
 
+    const auto centre = [&] (int n)     { return std::pow (2.0f, (float) n / B) * config.minFrequency; };
+    const auto lowest = [&] (float fc)  { return (int) std::ceil (L * (stepDown * fc) / fs); };
+    const auto highest = [&] (float fc) { return (int) std::floor (L * (stepUp * fc) / fs); };
+
+    // Neighbouring bands overlap on the fine grid, so what depends on the grid point alone (its
+    // log2 frequency and its band-width divisor) is worked out once per point.
+    const int firstPoint = numBands > 0 ? lowest (centre (0)) : 0;
+    const int numPoints = numBands > 0 ? std::max (0, highest (centre (numBands - 1)) - firstPoint + 1) : 0;
+    std::vector<float> pointLog2 ((size_t) numPoints), pointWidth ((size_t) numPoints);
+
+    for (int x = firstPoint; x < firstPoint + numPoints; ++x)
+    {
+        const float m = (float) x * fs / L;
+        pointLog2[(size_t) (x - firstPoint)] = log2Of (m);
+        pointWidth[(size_t) (x - firstPoint)] = m * lnTwo / B;
+    }
+
     bands.reserve ((size_t) numBands);
 
     for (int n = 0; n < numBands; ++n)
     {
-        const float fc = std::pow (2.0f, (float) n / B) * config.minFrequency;
-        const int lo = (int) std::ceil (L * (stepDown * fc) / fs);
-        const int hi = (int) std::floor (L * (stepUp * fc) / fs);
+        const float fc = centre (n);
+        const int lo = lowest (fc);
+        const int hi = highest (fc);
         const float log2Centre = log2Of (fc);
 
         fine.assign ((size_t) std::max (0, hi - lo + 1), 0.0f);
 
         for (int x = lo; x <= hi; ++x)
         {
-            const float m = (float) x * fs / L;
-            const float shape = 0.5f * std::cos ((log2Of (m) - log2Centre) * B * twoPi * 0.5f) + 0.5f;
-            fine[(size_t) (x - lo)] = shape / (m * lnTwo / B);
+            const auto point = (size_t) (x - firstPoint);
+            const float shape = 0.5f * std::cos ((pointLog2[point] - log2Centre) * B * twoPi * 0.5f) + 0.5f;
+            fine[(size_t) (x - lo)] = shape / pointWidth[point];
         }
 
         auto band = std::make_unique<Band>();
@@ -106,6 +124,7 @@ bool LogFreqSpectrum::init (const Config& config)
                 band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
         }
 
+        usedBins = std::max (usedBins, band->firstBin + band->numBins);
         bands.push_back (std::move (band));
     }
 
@@ -117,8 +136,10 @@ void LogFreqSpectrum::process (Vector<float>& out, const Vector<float>& frame)
     float* buffer = fftBuffer.data;
 
     fft->forward (buffer, frame.data);
-    eops::permMagnitude (buffer, buffer, fftSize / 2);
-    eops::mulConst (buffer, 2.0f / (float) fftSize, fftSize);
+
+    // Only the bins the bands read are needed; the ones above are left as the transform left them.
+    eops::permMagnitude (buffer, buffer, std::min (usedBins, fftSize / 2));
+    eops::mulConst (buffer, 2.0f / (float) fftSize, std::min (usedBins, fftSize));
 
     const int count = std::min (numBands, out.size);
 
@@ -161,24 +182,25 @@ void SpectralWhitening::smooth (Vector<float>& out, const Vector<float>& in) con
 {
     const int N = numBins;
     const int c = halfLength;
+    const float scale = 1.0f / kernelSum;
 
+    // The edges use the part of the kernel that lies over the bins; every output is scaled by the
+    // full kernel's sum.
     for (int j = 0; j < std::min (c, N); ++j)
     {
         const int count = std::min (N - 1, c + j) + 1;
-        out.data[j] = eops::dot (in.data, kernel.data + (kernelLength - count), count);
+        out.data[j] = eops::sequentialDot (in.data, kernel.data + (kernelLength - count), count) * scale;
     }
 
-    for (int j = c; j < N - c; ++j)
-        out.data[j] = eops::dot (in.data + j - c, kernel.data, kernelLength);
+    if (N - c > c)
+        eops::slidingDot (in.data, kernel.data, kernelLength, out.data + c, N - 2 * c, scale);
 
     for (int j = std::max (N - c, c); j < N; ++j)
     {
         const int s = std::max (j - c, 0);
         const int count = std::min (N - 1, j + c) - s + 1;
-        out.data[j] = eops::dot (in.data + s, kernel.data, count);
+        out.data[j] = eops::sequentialDot (in.data + s, kernel.data, count) * scale;
     }
-
-    eops::mulConst (out.data, 1.0f / kernelSum, N);
 }
 
 void SpectralWhitening::analyse (const Vector<float>& in)
@@ -188,9 +210,13 @@ void SpectralWhitening::analyse (const Vector<float>& in)
 
     smooth (mean, in);
 
-    eops::copy (work.data, in.data, N);
-    eops::sub (work.data, mean.data, N);
-    eops::mul (work.data, work.data, N);
+    // Squared deviations from the local mean (a subtraction and a product, as separate
+    // vector operations would round them).
+    for (int i = 0; i < N; ++i)
+    {
+        const float deviation = in.data[i] - mean.data[i];
+        work.data[i] = deviation * deviation;
+    }
 
     smooth (stdDev, work);
     eops::thresholdBelow (stdDev.data, smallestNormal, 0.0f, N);
@@ -215,14 +241,9 @@ void SpectralWhitening::process (Vector<float>& out, const Vector<float>& in, fl
 
     const int n = std::min (out.size, numBins);
 
-    if (out.data != in.data)
-        eops::copy (out.data, in.data, n);
-
-    eops::sub (out.data, mean.data, n);
-
     for (int i = 0; i < n; ++i)
-        if (floor > out.data[i])
-            out.data[i] = 0.0f;
-
-    eops::div (out.data, stdDev.data, n);
+    {
+        const float deviation = in.data[i] - mean.data[i];
+        out.data[i] = (floor > deviation ? 0.0f : deviation) / stdDev.data[i];
+    }
 }

@@ -56,6 +56,7 @@ private:
     CtvlfFFT_If* fft = nullptr;
     Vector<float> fftBuffer;
     int fftSize = 0;
+    int usedBins = 0;           // the FFT bins below this are read by some band
 };
 
 /*  Removes the slowly varying envelope of a log-frequency spectrum: subtracts a local mean, drops

@@ -44,17 +44,51 @@ void Downmix::process (float** channels, int numFrames, float* out) const
     if (numFrames <= 0)
         return;
 
-    eops::zero (out, numFrames);
+    // One pass per channel; the last also scales and counts the frames out of range. Each frame
+    // is ((0 + x0) + x1 + ...) × (1 / numChannels), the sum and rounding of zeroing, adding each
+    // channel and scaling.
+    const float scale = 1.0f / (float) numChannels;
+    constexpr float limit = PipelineConstants::maximumSampleMagnitude;
+    const float* first = channels[0];
+    int outOfRange = 0;
 
-    for (int c = 0; c < numChannels; ++c)
-        eops::add (out, channels[c], numFrames);
+    if (numChannels == 1)
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const float mixed = (0.0f + first[i]) * scale;
+            out[i] = mixed;
+            outOfRange += std::fabs (mixed) <= limit ? 0 : 1;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numFrames; ++i)
+            out[i] = 0.0f + first[i];
 
-    eops::mulConst (out, 1.0f / (float) numChannels, numFrames);
+        for (int c = 1; c < numChannels - 1; ++c)
+        {
+            const float* channel = channels[c];
+
+            for (int i = 0; i < numFrames; ++i)
+                out[i] += channel[i];
+        }
+
+        const float* last = channels[numChannels - 1];
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const float mixed = (out[i] + last[i]) * scale;
+            out[i] = mixed;
+            outOfRange += std::fabs (mixed) <= limit ? 0 : 1;
+        }
+    }
+
+    if (outOfRange == 0)
+        return;
 
     // Mixed values that are not finite or too large come from bad samples (or from a sum that
     // overflowed): mix those frames again from sanitised samples.
-    constexpr float limit = PipelineConstants::maximumSampleMagnitude;
-
     for (int i = 0; i < numFrames; ++i)
     {
         if (std::fabs (out[i]) <= limit)
@@ -251,15 +285,16 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
 {
     ++numFramesSeen;
 
-    const float rms = eops::rms (frameToAnalyse.data, frameToAnalyse.size);
-
-    if (silenceThreshold > rms)
+    if (isBelowSilenceThreshold (frameToAnalyse))
         return;
 
     pitchExtraction.process (frameToAnalyse, lastPitchSpectrum);
 
+    float total = 0.0f, magnitude = 0.0f;
+    eops::sums (lastPitchSpectrum, total, magnitude);
+
     // Such a frame could only come from input the downmix did not catch; it must not poison the sums.
-    if (! std::isfinite (eops::sum (lastPitchSpectrum)))
+    if (! std::isfinite (total))
     {
         eops::zero (lastPitchSpectrum.data, lastPitchSpectrum.size);
         return;
@@ -268,9 +303,31 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
     ++numAnalysedFrames;
     eops::add (rawAccumulator.data, lastPitchSpectrum.data, rawAccumulator.size);
 
-    eops::normaliseUnlessZero (lastPitchSpectrum);
+    eops::normaliseUnlessZero (lastPitchSpectrum, total, magnitude);
 
     eops::add (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
+}
+
+bool ChromaAccumulator::isBelowSilenceThreshold (const Vector<float>& frameToAnalyse) const
+{
+    // The gate compares vecRms with the threshold. A quick sum in any order decides every frame
+    // whose RMS is clearly away from it (two orders differ by far less than the 0.1 % margin);
+    // frames near the threshold, and frames with NaN, get vecRms itself.
+    constexpr int longestQuickFrame = 16384;    // n × 2^-23 stays well inside the margin
+    const int n = frameToAnalyse.size;
+
+    if (n > 0 && n <= longestQuickFrame)
+    {
+        const float approximate = std::sqrt (eops::sumOfSquaresAnyOrder (frameToAnalyse.data, n) / (float) n);
+
+        if (approximate > silenceThreshold * 1.001f)
+            return false;
+
+        if (approximate < silenceThreshold * 0.999f)
+            return true;
+    }
+
+    return silenceThreshold > eops::rms (frameToAnalyse.data, n);
 }
 
 float ChromaAccumulator::getChroma (Vector<float>& chroma) const

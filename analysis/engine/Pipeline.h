@@ -158,6 +158,7 @@ public:
 
 private:
     bool analyseBlock (const Vector<float>::Section& monoBlock);
+    bool isBelowSilenceThreshold (const Vector<float>& frameToAnalyse) const;
 
     int maximumNumberOfInputFrames;
     PitchExtraction pitchExtraction;

@@ -3,10 +3,12 @@
 // seconds of audio analysed per second of compute.
 
 #include "analysis/dsp/Dispatch.h"
+#include "analysis/engine/Pipeline.h"
 #include "analysis/engine/pROSiLIf.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -109,6 +111,76 @@ namespace
 
         pROSiLIf::destroy (engine);
     }
+
+    // Making an engine: its band filters, FFT, resampler and buffers (included once in every
+    // engineThroughput iteration).
+    void engineCreate (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            pROSiLIf* engine = nullptr;
+            pROSiLIf::create (engine, (float) sampleRate, 2);
+            benchmark::DoNotOptimize (engine);
+            pROSiLIf::destroy (engine);
+        }
+    }
+
+    // The stages of one analysis frame (4096 samples at 11025 Hz, warm), per processor level. The
+    // frame is a stretch of the music-like audio, busy enough for all harmonic-summation passes.
+    enum class Stage { spectrum, whitening, harmonicSummation, pitchExtraction };
+
+    void frameStage (benchmark::State& state, Stage stage)
+    {
+        TvlfScopedCpuLevel level ((int) state.range (0));
+
+        if (tvlfGetCpuLevel() != (int) state.range (0))
+        {
+            state.SkipWithError ("level not supported by this processor");
+            return;
+        }
+
+        Vector<float> frame (PipelineConstants::frameSize);
+        std::copy_n (musicLikeAudio()[0].data() + 44100, frame.size, frame.data);
+
+        PitchExtraction extraction;
+        LogFreqSpectrum logFreqSpectrum;
+        LogFreqSpectrum::Config config;
+        config.sampleRate = PipelineConstants::analysisSampleRate;
+        config.minFrequency = PipelineConstants::minFrequency();
+        config.numOctaves = 7.111111f;
+        config.binsPerSemitone = PipelineConstants::binsPerSemitone;
+        config.fftSize = PipelineConstants::frameSize;
+        logFreqSpectrum.init (config);
+
+        SpectralWhitening whitening;
+        whitening.init (PipelineConstants::numPitchBins, 0.5f, PipelineConstants::binsPerSemitone);
+
+        IterativeHSS harmonicSummation;
+        IterativeHSS::Config hssConfig (config.minFrequency, config.binsPerSemitone, PipelineConstants::numPitchBins);
+        hssConfig.harmonicWeight = [] (int h) { return 1.0f / (float) ((h + 1) * (h + 1)); };
+        hssConfig.attenuation = [] (int h) { return 1.0f - 1.0f / (float) ((h + 1) * (h + 1)); };
+        harmonicSummation.init (hssConfig);
+
+        Vector<float> spectrum (PipelineConstants::numPitchBins), whitened (PipelineConstants::numPitchBins);
+        logFreqSpectrum.process (spectrum, frame);
+        whitening.process (whitened, spectrum, 1.0e-4f);
+
+        for (auto _ : state)
+        {
+            switch (stage)
+            {
+                case Stage::spectrum:           logFreqSpectrum.process (spectrum, frame); break;
+                case Stage::whitening:          whitening.process (whitened, spectrum, 1.0e-4f); break;
+                case Stage::harmonicSummation:  harmonicSummation.process (whitened); break;
+                case Stage::pitchExtraction:    extraction.process (frame, spectrum); break;
+            }
+
+            benchmark::ClobberMemory();
+        }
+
+        if (stage == Stage::harmonicSummation)
+            state.counters["passes"] = (double) harmonicSummation.getNumPasses();
+    }
 }
 
 BENCHMARK (engineThroughput)
@@ -119,4 +191,10 @@ BENCHMARK (engineThroughput)
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK_CAPTURE (frameStage, spectrum, Stage::spectrum)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (frameStage, whitening, Stage::whitening)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (frameStage, harmonicSummation, Stage::harmonicSummation)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (frameStage, pitchExtraction, Stage::pitchExtraction)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (engineCreate)->Unit (benchmark::kMillisecond);
 BENCHMARK (engineQuery)->ArgName ("template")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);

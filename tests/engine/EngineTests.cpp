@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace EngineTestSignals;
 
@@ -415,6 +417,26 @@ TEST (EnginePipeline, SilenceGateAtTheThreshold)
 
     accumulator.analyseFrame (frame);
     EXPECT_EQ (accumulator.getNumAnalysedFrames(), 1);
+
+    // Frames clearly away from the threshold and frames within a rounding margin of it are gated
+    // alike (the first are decided by a quick sum, the others by vecRms itself).
+    struct Case { float factor; bool analysed; };
+
+    for (int level : { tvlfLevelGeneric, tvlfGetBestCpuLevel() })
+    {
+        TvlfScopedCpuLevel scoped (level);
+
+        for (const auto& c : { Case { 1.01f, true }, Case { 1.002f, true }, Case { 1.0002f, true }, Case { 1.00001f, true },
+                               Case { 0.99999f, false }, Case { 0.9998f, false }, Case { 0.998f, false }, Case { 0.5f, false } })
+        {
+            for (int i = 0; i < frame.size; ++i)
+                frame[i] = ((i / 7) % 2 == 0 ? threshold : -threshold) * c.factor;
+
+            const int before = accumulator.getNumAnalysedFrames();
+            accumulator.analyseFrame (frame);
+            EXPECT_EQ (accumulator.getNumAnalysedFrames() - before, c.analysed ? 1 : 0) << "level " << level << ", RMS × " << c.factor;
+        }
+    }
 }
 
 TEST (EnginePipeline, DownmixIsTheMeanOfSaneSamples)
@@ -435,4 +457,45 @@ TEST (EnginePipeline, DownmixIsTheMeanOfSaneSamples)
     EXPECT_EQ (out[6], 0.25f);
 
     EXPECT_THROW (Downmix (0), std::invalid_argument);
+}
+
+// One, two and several channels, long enough for the vector loops and their tails, with a bad
+// sample late in the block: every frame has the bits of zeroing, adding each channel in order and
+// scaling by 1 / channels.
+TEST (EnginePipeline, DownmixSumsChannelsInOrder)
+{
+    std::mt19937 random (4);
+    std::uniform_real_distribution<float> values (-1.0f, 1.0f);
+    constexpr int numFrames = 1031;
+
+    for (int numChannels : { 1, 2, 3, 5 })
+    {
+        std::vector<std::vector<float>> samples ((size_t) numChannels, std::vector<float> (numFrames));
+        std::vector<float*> channels;
+
+        for (auto& channel : samples)
+        {
+            for (auto& v : channel)
+                v = values (random) * std::exp2 (values (random) * 10.0f);
+
+            channels.push_back (channel.data());
+        }
+
+        samples[0][1000] = std::numeric_limits<float>::infinity();
+
+        std::vector<float> out (numFrames);
+        Downmix (numChannels).process (channels.data(), numFrames, out.data());
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            float sum = 0.0f;
+
+            for (int c = 0; c < numChannels; ++c)
+                sum += i == 1000 && c == 0 ? 0.0f : samples[(size_t) c][(size_t) i];
+
+            // The frame with the bad sample is mixed again from sanitised samples.
+            const float expected = i == 1000 ? sum / (float) numChannels : sum * (1.0f / (float) numChannels);
+            ASSERT_EQ (out[(size_t) i], expected) << numChannels << " channels, frame " << i;
+        }
+    }
 }

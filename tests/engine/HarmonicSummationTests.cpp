@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -205,4 +208,154 @@ TEST (IterativeHSS, ZeroSpectrumGivesZeros)
     hss.getResidual (residual);
     EXPECT_EQ (eops::sum (output), 0.0f);
     EXPECT_EQ (eops::sum (residual), 0.0f);
+}
+
+namespace
+{
+    // The passes written out literally, one bin at a time with the table's arg-max: what the
+    // stage's own faster loops must reproduce bit for bit.
+    struct ReferenceOutcome
+    {
+        std::vector<float> output, residual;
+        int passes = 0;
+    };
+
+    ReferenceOutcome referencePasses (const IterativeHSS& hss, const IterativeHSS::Config& config, const Vector<float>& spectrum)
+    {
+        const int n = config.numBins;
+        ReferenceOutcome outcome;
+        outcome.output.assign ((size_t) n, 0.0f);
+        outcome.residual.assign (spectrum.data, spectrum.data + n);
+
+        float energy = eops::sum (spectrum);
+
+        if (energy == 0.0f)
+        {
+            outcome.residual.assign ((size_t) n, 0.0f);
+            return outcome;
+        }
+
+        const auto weight = [&] (int h)
+        {
+            return std::max (0.0f, config.harmonicWeight != nullptr ? config.harmonicWeight (h) : 1.0f / (float) (h + 1));
+        };
+
+        const auto attenuation = [&] (int h)
+        {
+            return std::max (0.0f, config.attenuation != nullptr ? config.attenuation (h) : 0.5f);
+        };
+
+        const float target = energy * config.stopRatio;
+        std::vector<float> salience ((size_t) n);
+
+        while (outcome.passes < config.maxIterations && energy > target)
+        {
+            for (int b = 0; b < n; ++b)
+            {
+                float sum = 0.0f;
+
+                for (int h = 0; h < hss.getHarmonicCount (b); ++h)
+                    sum += outcome.residual[(size_t) (b + hss.getHarmonicOffset (h))] * weight (h);
+
+                salience[(size_t) b] = sum;
+            }
+
+            float max = 0.0f;
+            int picked = 0;
+            eops::maxIndex (salience.data(), &max, &picked, n);
+
+            float removed = 0.0f;
+
+            for (int h = 0; h < hss.getHarmonicCount (picked); ++h)
+            {
+                float& v = outcome.residual[(size_t) (picked + hss.getHarmonicOffset (h))];
+                const float taken = v;
+                v = taken * attenuation (h);
+                removed += (1.0f - attenuation (h)) * taken;
+            }
+
+            energy -= removed;
+            outcome.output[(size_t) picked] += removed;
+            ++outcome.passes;
+        }
+
+        return outcome;
+    }
+
+    float flatWeight (int)          { return 1.0f; }
+    float halfAttenuation (int h)   { return h == 0 ? 0.0f : 0.5f; }
+}
+
+// Random spectra, spectra full of exact ties (which each level breaks its own way), negative
+// values and configurations with a restricted bin range or a bin count that is not a multiple of
+// the vector width, at the plain level and at the best one.
+TEST (IterativeHSS, MatchesLiteralPassesBitForBit)
+{
+    struct Setup
+    {
+        const char* name;
+        IterativeHSS::Config config;
+    };
+
+    auto restricted = engineConfig();
+    restricted.lowestFrequency = 60.0f;
+    restricted.highestFrequency = 900.0f;
+    restricted.highestHarmonicFrequency = 2500.0f;
+
+    auto odd = IterativeHSS::Config (40.0f, 2, 101);
+    odd.numHarmonics = 7;
+    odd.maxIterations = 12;
+
+    auto flat = engineConfig();
+    flat.harmonicWeight = flatWeight;
+    flat.attenuation = halfAttenuation;
+    flat.stopRatio = 1.0e-6f;
+    flat.maxIterations = 60;
+
+    const Setup setups[] = { { "engine", engineConfig() }, { "restricted", restricted }, { "odd", odd }, { "flat", flat } };
+
+    for (int level : { tvlfLevelGeneric, tvlfGetBestCpuLevel() })
+    {
+        TvlfScopedCpuLevel scoped (level);
+
+        for (const auto& setup : setups)
+        {
+            IterativeHSS hss;
+            ASSERT_EQ (hss.init (setup.config), 0) << setup.name;
+
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> values (0.0f, 1.0f);
+            std::uniform_int_distribution<int> steps (0, 3);
+
+            for (int trial = 0; trial < 12; ++trial)
+            {
+                Vector<float> spectrum (setup.config.numBins);
+
+                for (auto& v : spectrum)
+                {
+                    switch (trial % 3)
+                    {
+                        case 0:  v = values (random); break;
+                        case 1:  v = (float) steps (random); break;          // many equal saliences
+                        default: v = values (random) - 0.3f; break;          // negative values too
+                    }
+                }
+
+                const auto expected = referencePasses (hss, setup.config, spectrum);
+                hss.process (spectrum);
+
+                Vector<float> output, residual;
+                hss.getOutput (output);
+                hss.getResidual (residual);
+                const auto at = std::string (setup.name) + ", level " + std::to_string (level) + ", trial " + std::to_string (trial);
+                ASSERT_EQ (hss.getNumPasses(), expected.passes) << at;
+
+                for (int b = 0; b < setup.config.numBins; ++b)
+                {
+                    ASSERT_EQ (output[b], expected.output[(size_t) b]) << at << ", bin " << b;
+                    ASSERT_EQ (residual[b], expected.residual[(size_t) b]) << at << ", bin " << b;
+                }
+            }
+        }
+    }
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -60,6 +62,49 @@ TEST (LogFreqSpectrum, EngineBandLayout)
 
     EXPECT_NEAR (PipelineConstants::binFrequency (147), 440.0f, 1.0e-3f);
     EXPECT_NEAR (PipelineConstants::binFrequency (255), 3520.0f, 5.0e-3f);
+}
+
+// The band design written out for one band at a time, straight from its formulas: the weights
+// must come out with the same bits however the design shares work between bands.
+TEST (LogFreqSpectrum, BandWeightsMatchTheirDesign)
+{
+    const auto config = engineConfig();
+    LogFreqSpectrum spectrum;
+    ASSERT_TRUE (spectrum.init (config));
+
+    const float B = 36.0f, L = 80.0f * 4096.0f, fs = config.sampleRate;
+    const float lnTwo = std::log (2.0f);
+    const auto log2Of = [] (float v) { return std::log (v) / 0.6931472f; };
+
+    std::vector<float> kernel (159);
+
+    for (int i = 0; i < 159; ++i)
+        kernel[(size_t) i] = 0.5f * std::cos (((float) (i + 1) - 160.0f * 0.5f) * 6.2831855f / 160.0f) + 0.5f;
+
+    for (int n : { 0, 1, 100, 147, 254, 255 })
+    {
+        const float fc = std::pow (2.0f, (float) n / B) * config.minFrequency;
+        const int lo = (int) std::ceil (L * (std::pow (2.0f, -1.0f / B) * fc) / fs);
+        const int hi = (int) std::floor (L * (std::pow (2.0f, 1.0f / B) * fc) / fs);
+        std::vector<float> fine;
+
+        for (int x = lo; x <= hi; ++x)
+        {
+            const float m = (float) x * fs / L;
+            fine.push_back ((0.5f * std::cos ((log2Of (m) - log2Of (fc)) * B * 6.2831855f * 0.5f) + 0.5f) / (m * lnTwo / B));
+        }
+
+        const auto& band = spectrum.getBand (n);
+
+        for (int j = 0; j < band.numBins; ++j)
+        {
+            const int k = band.firstBin + j;
+            const int s = std::max (lo, (k - 1) * 80 + 1);
+            const int count = std::min ((k + 1) * 80, hi + 1) - s;
+            const float expected = count > 0 ? eops::dot (kernel.data() + (s - ((k - 1) * 80 + 1)), fine.data() + (s - lo), count) : 0.0f;
+            EXPECT_EQ (band.weights[j], expected) << "band " << n << ", FFT bin " << k;
+        }
+    }
 }
 
 TEST (LogFreqSpectrum, SinePeaksAtItsBand)
@@ -167,4 +212,60 @@ TEST (SpectralWhitening, PeakIsScaledAndDivisionIsSafe)
         EXPECT_GE (whitening.getStdDev()[i], 1.17549435e-38f);
         EXPECT_EQ (y[i], 0.0f);
     }
+}
+
+// The whitening's correlation runs several outputs per vector; each output must still have the
+// bits of its own dot product summed in order, for every split into vector steps and tail.
+TEST (EngineOps, SlidingDotSumsEachOutputInOrder)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> exponents (-8.0f, 8.0f);
+    std::vector<float> in (300), kernel (19);
+
+    // Values of very different sizes, so that another summation order would show.
+    for (auto* values : { &in, &kernel })
+        for (auto& v : *values)
+            v = std::exp2 (exponents (random)) * (exponents (random) > 0.0f ? 1.0f : -1.0f);
+
+    for (int level : { tvlfLevelGeneric, tvlfGetBestCpuLevel() })
+    {
+        TvlfScopedCpuLevel scoped (level);
+
+        for (int kernelLength : { 1, 5, 19 })
+        {
+            for (int numOutputs : { 0, 1, 3, 8, 31, 32, 63, 64, 65, 100, 238 })
+            {
+                std::vector<float> out ((size_t) numOutputs + 1, 7.0f);
+                eops::slidingDot (in.data(), kernel.data(), kernelLength, out.data(), numOutputs, 0.3f);
+
+                for (int j = 0; j < numOutputs; ++j)
+                    ASSERT_EQ (out[(size_t) j], eops::sequentialDot (in.data() + j, kernel.data(), kernelLength) * 0.3f)
+                        << "level " << level << ", kernel " << kernelLength << ", outputs " << numOutputs << ", j " << j;
+
+                EXPECT_EQ (out[(size_t) numOutputs], 7.0f);     // nothing past the outputs
+            }
+        }
+    }
+}
+
+TEST (SpectralWhitening, SameBitsAtEveryLevel)
+{
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> values (0.0f, 2.0f);
+    Vector<float> spectrum (256);
+
+    for (auto& v : spectrum)
+        v = values (random) * values (random);
+
+    const auto whiten = [&] (int level)
+    {
+        TvlfScopedCpuLevel scoped (level);
+        SpectralWhitening whitening;
+        whitening.init (256, 0.5f, 3);
+        Vector<float> out (256);
+        whitening.process (out, spectrum, 1.0e-4f);
+        return std::vector<float> (out.begin(), out.end());
+    };
+
+    EXPECT_EQ (whiten (tvlfLevelGeneric), whiten (tvlfGetBestCpuLevel()));
 }
