@@ -6,6 +6,7 @@
 #include "analysis/dsp/OpBodies.h"
 #include "analysis/dsp/Status.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -139,6 +140,7 @@ CtvlfFFTGen::~CtvlfFFTGen()
     releaseBackEnd();
 
     tvlfFree (bitReverse);
+    tvlfFree (bitReversed);
     tvlfFree (twiddles);
     tvlfFree (postTwiddles);
     tvlfFree (work);
@@ -162,6 +164,7 @@ void CtvlfFFTGen::setup()
     twiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half + 1), 32));
     postTwiddles = static_cast<float*> (tvlfAllocate (sizeof (float) * 2 * (half / 2 + 1), 32));
     bitReverse = static_cast<int*> (tvlfAllocate (sizeof (int) * (half + 1), 16));
+    bitReversed = static_cast<int*> (tvlfAllocate (sizeof (int) * (half + 1), 16));
 
     vecZero (work, fftSize);
 
@@ -201,6 +204,8 @@ void CtvlfFFTGen::setup()
             if ((i & (1 << b)) != 0)
                 j |= 1 << (bits - 1 - b);
 
+        bitReversed[i] = j;
+
         if (i < j)
         {
             bitReverse[numSwaps++] = i;
@@ -213,14 +218,55 @@ void CtvlfFFTGen::setup()
 
 void CtvlfFFTGen::complexTransform (float* z, bool inverseDirection) const noexcept
 {
-    const int m = fftSize / 2;
-
     for (int s = 0; s < numSwaps; s += 2)
     {
         const int a = 2 * bitReverse[s], b = 2 * bitReverse[s + 1];
         std::swap (z[a], z[b]);
         std::swap (z[a + 1], z[b + 1]);
     }
+
+    butterflies (z, inverseDirection);
+}
+
+void CtvlfFFTGen::loadBitReversed (float* z, const float* in) const noexcept
+{
+    const int m = fftSize / 2;
+    const int blockPairs = blockSize / 2;
+
+    // Each complex point comes from its bit-reversed place, windowed on the way: the products and
+    // places of copying, windowing and swapping, in one pass.
+    if (windowType == tvlfWindowRectangular)
+    {
+        for (int k = 0; k < m; ++k)
+        {
+            const int source = bitReversed[k];
+            z[2 * k] = source < blockPairs ? in[2 * source] : 0.0f;
+            z[2 * k + 1] = source < blockPairs ? in[2 * source + 1] : 0.0f;
+        }
+    }
+    else if (blockPairs == m)
+    {
+        for (int k = 0; k < m; ++k)
+        {
+            const int source = bitReversed[k];
+            z[2 * k] = in[2 * source] * window[2 * source];
+            z[2 * k + 1] = in[2 * source + 1] * window[2 * source + 1];
+        }
+    }
+    else
+    {
+        for (int k = 0; k < m; ++k)
+        {
+            const int source = bitReversed[k];
+            z[2 * k] = source < blockPairs ? in[2 * source] * window[2 * source] : 0.0f;
+            z[2 * k + 1] = source < blockPairs ? in[2 * source + 1] * window[2 * source + 1] : 0.0f;
+        }
+    }
+}
+
+void CtvlfFFTGen::butterflies (float* z, bool inverseDirection) const noexcept
+{
+    const int m = fftSize / 2;
 
     kernels->firstStage (z, m);
 
@@ -242,17 +288,22 @@ void CtvlfFFTGen::forward (float* spectrumOut, const float* in)
 {
     float* x = spectrumOut;
 
-    if (x != in)
-        std::memcpy (x, in, sizeof (float) * (std::size_t) blockSize);
-
-    vecZero (x + blockSize, fftSize - blockSize);
-
-    if (windowType != tvlfWindowRectangular)
-        vecMul (x, window, blockSize);
-
     // The even and odd samples form a complex sequence of half the length; one complex transform
     // and a pass that separates the two halves' spectra give the real spectrum.
-    complexTransform (x, false);
+    if (x != in)
+    {
+        loadBitReversed (x, in);
+        butterflies (x, false);
+    }
+    else
+    {
+        vecZero (x + blockSize, fftSize - blockSize);
+
+        if (windowType != tvlfWindowRectangular)
+            vecMul (x, window, blockSize);
+
+        complexTransform (x, false);
+    }
 
     const int m = fftSize / 2;
     const float z0r = x[0], z0i = x[1];

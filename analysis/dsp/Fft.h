@@ -98,9 +98,15 @@ protected:
 
 private:
     void complexTransform (float* z, bool inverseDirection) const noexcept;
+    void butterflies (float* z, bool inverseDirection) const noexcept;
+
+    /** z = the windowed block (zero-padded to fftSize) in bit-reversed order of complex points;
+        z must not overlap in. */
+    void loadBitReversed (float* z, const float* in) const noexcept;
 
     const TvlfLevelKernels* kernels;
     int* bitReverse = nullptr;      // swap pairs of the half-size complex transform
+    int* bitReversed = nullptr;     // each point's bit-reversed index in the half-size transform
     int numSwaps = 0;
     float* twiddles = nullptr;      // cos, -sin per stage of the half-size transform, stage after stage
     float* postTwiddles = nullptr;  // cos, sin of the real post-pass

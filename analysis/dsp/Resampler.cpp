@@ -397,12 +397,26 @@ bool CResampleKind<SampleType>::filterWholeStep (const SampleType* x, SampleType
         const int frac = (int) (p0 & 32767);
         const auto first = p0 >> 15;
 
-        for (int k = 0; k < numOutputs; ++k, position += (double) framesPerOutput)
-        {
-            const auto p = (std::int64_t) (position * 32768.0);
+        // A start on a 2^-20 grid below 2^32 frames (the usual case: whole or simply divided
+        // frames) makes every sum of the loop exact, so each position is the start plus a whole
+        // number of frames and the check can be skipped.
+        const double stepSum = (double) numOutputs * (double) framesPerOutput;
+        const double scaled = position * 1048576.0;
+        const bool exactSums = position >= 0.0 && position + stepSum < 4294967296.0 && scaled == std::floor (scaled);
 
-            if ((int) (p & 32767) != frac || (p >> 15) != first + (std::int64_t) k * framesPerOutput)
-                return false;
+        if (exactSums)
+        {
+            position += stepSum;
+        }
+        else
+        {
+            for (int k = 0; k < numOutputs; ++k, position += (double) framesPerOutput)
+            {
+                const auto p = (std::int64_t) (position * 32768.0);
+
+                if ((int) (p & 32767) != frac || (p >> 15) != first + (std::int64_t) k * framesPerOutput)
+                    return false;
+            }
         }
 
         cacheCoefficients (frac);

@@ -447,6 +447,34 @@ int IterativeHSS::init (const Config& newConfig)
     makeCountRanges (binsPerBlock, blockMinCounts, blockMaxCounts);
     makeCountRanges (binsPerCell, cellMinCounts, cellMaxCounts);
 
+    // When each bin's harmonics are exactly those inside the spectrum, the harmonics beyond a
+    // bin's count fall on the zeroed padding and add +0 (finite weights), just as a left-out lane
+    // does: the passes then sum every harmonic of a block without masking. Whole steps keep lanes
+    // past the last bin out of the cells.
+    bool countsEndAtPadding = lowBin == 0 && config.numBins % widestStep == 0;
+
+    for (int h = 0; h < H; ++h)
+        countsEndAtPadding = countsEndAtPadding && std::isfinite (weights.data[h]);
+
+    for (int i = 0; i < config.numBins && countsEndAtPadding; ++i)
+    {
+        int inside = 0;
+
+        while (inside < H && i + offsets[inside] < config.numBins)
+            ++inside;
+
+        countsEndAtPadding = counts[i] == inside;
+    }
+
+    if (countsEndAtPadding)
+    {
+        for (int block = 0; block < blockMinCounts.size(); ++block)
+            blockMinCounts[block] = blockMaxCounts[block];
+
+        for (int cell = 0; cell < cellMinCounts.size(); ++cell)
+            cellMinCounts[cell] = cellMaxCounts[cell];
+    }
+
     for (int i = 0; i < config.numBins; ++i)
         countLimits.data[i] = (float) counts[i];
 

@@ -82,11 +82,18 @@ bool LogFreqSpectrum::init (const Config& config)
     const int numPoints = numBands > 0 ? std::max (0, highest (centre (numBands - 1)) - firstPoint + 1) : 0;
     std::vector<float> pointLog2 ((size_t) numPoints), pointWidth ((size_t) numPoints);
 
-    for (int x = firstPoint; x < firstPoint + numPoints; ++x)
+    // The point frequencies go through pointWidth on their way, so that the loops around the
+    // logarithms run a vector at a time.
+    for (int i = 0; i < numPoints; ++i)
+        pointWidth[(size_t) i] = (float) (firstPoint + i) * fs / L;
+
+    for (int i = 0; i < numPoints; ++i)
+        pointLog2[(size_t) i] = std::log (pointWidth[(size_t) i]);
+
+    for (int i = 0; i < numPoints; ++i)
     {
-        const float m = (float) x * fs / L;
-        pointLog2[(size_t) (x - firstPoint)] = log2Of (m);
-        pointWidth[(size_t) (x - firstPoint)] = m * lnTwo / B;
+        pointLog2[(size_t) i] = pointLog2[(size_t) i] / lnTwoForLog2;
+        pointWidth[(size_t) i] = pointWidth[(size_t) i] * lnTwo / B;
     }
 
     bands.reserve ((size_t) numBands);
@@ -98,14 +105,21 @@ bool LogFreqSpectrum::init (const Config& config)
         const int hi = highest (fc);
         const float log2Centre = log2Of (fc);
 
-        fine.assign ((size_t) std::max (0, hi - lo + 1), 0.0f);
+        const int numFine = std::max (0, hi - lo + 1);
+        fine.assign ((size_t) numFine, 0.0f);
 
-        for (int x = lo; x <= hi; ++x)
-        {
-            const auto point = (size_t) (x - firstPoint);
-            const float shape = 0.5f * std::cos ((pointLog2[point] - log2Centre) * B * twoPi * 0.5f) + 0.5f;
-            fine[(size_t) (x - lo)] = shape / pointWidth[point];
-        }
+        // In three loops, so that the two around the cosines run a vector at a time.
+        const float* log2s = pointLog2.data() + (lo - firstPoint);
+        const float* widths = pointWidth.data() + (lo - firstPoint);
+
+        for (int i = 0; i < numFine; ++i)
+            fine[(size_t) i] = (log2s[i] - log2Centre) * B * twoPi * 0.5f;
+
+        for (auto& v : fine)
+            v = std::cos (v);
+
+        for (int i = 0; i < numFine; ++i)
+            fine[(size_t) i] = (0.5f * fine[(size_t) i] + 0.5f) / widths[i];
 
         auto band = std::make_unique<Band>();
         band->firstBin = (int) std::floor ((float) lo / (float) F);

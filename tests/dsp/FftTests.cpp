@@ -228,6 +228,35 @@ TEST (Fft, EveryLevelGivesThePlainBits)
     }
 }
 
+TEST (Fft, ForwardGivesTheSameBitsInPlaceAndIntoAnotherBuffer)
+{
+    // The two ways in load the block differently (a separate buffer is filled in the transform's
+    // order); windowed or not, padded or not, the spectra must agree to the bit.
+    const struct { int blockSize, oversampling, windowType; } cases[] = {
+        { 4096, 1, tvlfWindowHann }, { 64, 1, tvlfWindowRectangular }, { 32, 2, tvlfWindowBlackman },
+        { 16, 4, tvlfWindowRectangular }, { 4, 1, tvlfWindowSine },
+    };
+
+    for (int level : supportedLevels())
+    {
+        for (const auto& c : cases)
+        {
+            FftHolder holder (level, c.blockSize, c.oversampling, c.windowType);
+            ASSERT_EQ (holder.status, 0);
+            const int n = c.blockSize * c.oversampling;
+            const auto x = randomFloats (c.blockSize, -1.0f, 1.0f, (unsigned int) (n + c.windowType));
+
+            std::vector<float> separate ((size_t) n), inPlace (x);
+            inPlace.resize ((size_t) n, 0.0f);
+            holder.fft->forward (separate.data(), x.data());
+            holder.fft->forward (inPlace.data(), inPlace.data());
+
+            EXPECT_TRUE (separate == inPlace) << "block " << c.blockSize << " x " << c.oversampling << ", window "
+                                              << c.windowType << ", " << levelName (level);
+        }
+    }
+}
+
 TEST (Fft, InverseOfAnOversampledSpectrumGivesTheBlock)
 {
     FftHolder holder (0, 16, 4, tvlfWindowRectangular);
