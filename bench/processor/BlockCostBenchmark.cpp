@@ -19,11 +19,13 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "analysis/engine/pROSiL.h"
+#include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 
 #if BRELT_COUNT_ALLOCATIONS
@@ -178,6 +180,7 @@ RunTimes runProcessor (const juce::AudioBuffer<float>& music, double sampleRate,
     times.blockSeconds.resize ((size_t) numBlocks);
 
     PluginProcessor processor;
+    auto& analysis = *processor.getAnalysisProcessor();
     PlayingHead playHead (sampleRate);
     processor.setPlayHead (&playHead);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -199,6 +202,11 @@ RunTimes runProcessor (const juce::AudioBuffer<float>& music, double sampleRate,
         const auto start = Clock::now();
         eachBlock (block, [&] { processor.processBlock (buffer, midi); });
         times.blockSeconds[(size_t) block] = std::chrono::duration<double> (Clock::now() - start).count();
+
+        // The host runs far faster than real time here; it waits (untimed) whenever the analysis
+        // thread has a tenth of a second to catch up on, as it never would in real time.
+        while (analysis.getNumQueuedBlocks() * blockSize > (int) (0.1 * sampleRate))
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 
     // Let a worker finish what it was handed before the CPU time is read.
