@@ -2,14 +2,16 @@
 // block with a playing play head and music-like stereo audio, the analysis running and its
 // 4-second queries included.
 //
-//     brelt_block_cost_benchmark [--seconds S] [--runs R] [--allocations]
+//     brelt_block_cost_benchmark [--seconds S] [--runs R] [--allocations] [--realtime]
 //
 // Every block is timed in each of R runs (a fresh processor each), and its cost is the minimum over
 // the runs, so that a stall of the shared machine in one run does not count. Blocks are reported
 // by kind: the first blocks after prepareToPlay, then steady-state plain blocks, blocks in which
 // the stream completes an analysis frame, and the blocks in which the 4-second query falls due.
 // --allocations counts the heap allocations and contended locks of the audio thread per kind
-// instead (one run; only when built with the audio-thread checks).
+// instead (one run; only when built with the audio-thread checks). --realtime hands the blocks over
+// at the pace of a real audio device, so that the CPU time of the other threads (the analysis
+// thread's wake-ups included) is what a session would see.
 
 #include <algorithm>
 #include <chrono>
@@ -171,6 +173,8 @@ struct RunTimes
     double otherThreadsCpuSeconds = 0.0;    // the process's CPU time outside the audio thread
 };
 
+bool realTimePace = false;
+
 template <typename BlockFunction>
 RunTimes runProcessor (const juce::AudioBuffer<float>& music, double sampleRate, int blockSize, BlockFunction&& eachBlock)
 {
@@ -203,10 +207,13 @@ RunTimes runProcessor (const juce::AudioBuffer<float>& music, double sampleRate,
         eachBlock (block, [&] { processor.processBlock (buffer, midi); });
         times.blockSeconds[(size_t) block] = std::chrono::duration<double> (Clock::now() - start).count();
 
-        // The host runs far faster than real time here; it waits (untimed) whenever the analysis
-        // thread has a tenth of a second to catch up on, as it never would in real time.
-        while (analysis.getNumQueuedBlocks() * blockSize > (int) (0.1 * sampleRate))
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        // Faster than real time, the host waits (untimed) whenever the analysis thread has a
+        // tenth of a second to catch up on, as it never would in real time.
+        if (realTimePace)
+            std::this_thread::sleep_until (prepareStart + std::chrono::duration<double> ((block + 1) * blockSize / sampleRate));
+        else
+            while (analysis.getNumQueuedBlocks() * blockSize > (int) (0.1 * sampleRate))
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 
     // Let a worker finish what it was handed before the CPU time is read.
@@ -341,9 +348,11 @@ int main (int argc, char** argv)
             runs = std::max (1, std::atoi (argv[++i]));
         else if (arg == "--allocations")
             countAllocations = true;
+        else if (arg == "--realtime")
+            realTimePace = true;
         else
         {
-            std::fprintf (stderr, "usage: %s [--seconds S] [--runs R] [--allocations]\n", argv[0]);
+            std::fprintf (stderr, "usage: %s [--seconds S] [--runs R] [--allocations] [--realtime]\n", argv[0]);
             return 2;
         }
     }

@@ -41,7 +41,8 @@
 
     Threads: processBlock and publishResult on the audio thread (or the file-analysis thread that
     owns the node); getResult, setAnalysing, prepareEngine and resetAnalysis on the message thread;
-    prepareToPlay and releaseResources as the host or graph calls them (message thread).
+    prepareToPlay and releaseResources as the host or graph calls them (message thread); the
+    analysis thread runs only the node's own work.
 */
 class AnalysisProcessor : public juce::AudioProcessor
 {

@@ -46,8 +46,9 @@ class Synth;
 
     Threads:
     - audio thread: processBlock only. It never waits for a lock held by another thread and, once
-      running, allocates nothing. The analysis node hands its blocks to its own worker thread
-      (started by prepareToPlay), except while the host renders offline.
+      running, allocates nothing: the analysis node hands its blocks to its own worker thread
+      (started by prepareToPlay). Only a host that renders offline or runs ahead of real time
+      has its blocks analysed on its own thread, where the engine's query allocates a little.
     - message thread: everything else, including the 200 ms signal-presence timer. Hosts on Linux
       may construct and destroy the processor on another thread; the only message-thread-only
       work of construction (making the shared look-and-feel the default) is then handed to the
