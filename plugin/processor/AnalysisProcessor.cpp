@@ -27,6 +27,10 @@ public:
           ring (numChannels, capacityFrames + 1),
           blockLengths ((size_t) queueBlocks + 1)
     {
+        // Both threads use the samples through these: the buffer's own accessors would also write
+        // its clear flag from both.
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[(size_t) channel] = ring.getWritePointer (channel);
     }
 
     /** Producer: copies the block (channels it lacks as silence); false when there is no room. */
@@ -42,15 +46,18 @@ public:
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
+            auto* ringChannel = channels[(size_t) channel];
+
             if (channel < block.getNumChannels())
             {
-                ring.copyFrom (channel, start1, block, channel, 0, size1);
-                ring.copyFrom (channel, start2, block, channel, size1, size2);
+                const auto* source = block.getReadPointer (channel);
+                juce::FloatVectorOperations::copy (ringChannel + start1, source, size1);
+                juce::FloatVectorOperations::copy (ringChannel + start2, source + size1, size2);
             }
             else
             {
-                ring.clear (channel, start1, size1);
-                ring.clear (channel, start2, size2);
+                juce::FloatVectorOperations::clear (ringChannel + start1, size1);
+                juce::FloatVectorOperations::clear (ringChannel + start2, size2);
             }
         }
 
@@ -65,10 +72,12 @@ public:
     int getNumBlocks() const noexcept       { return lengths.getNumReady(); }
     int getNumFrames() const noexcept       { return samples.getNumReady(); }
 
-    /** Consumer: feeds every queued block to the adapter as analyseBlock would have. */
+    /** Consumer: feeds the blocks queued so far to the adapter as analyseBlock would have; those
+        that arrive meanwhile wait for the next call, so that a fast producer cannot keep the
+        consumer here. */
     void drainInto (Prosil& adapter) noexcept
     {
-        while (lengths.getNumReady() > 0)
+        for (auto remaining = lengths.getNumReady(); remaining > 0; --remaining)
         {
             int start1, size1, start2, size2;
             lengths.prepareToRead (1, start1, size1, start2, size2);
@@ -90,17 +99,18 @@ private:
         if (numFrames <= 0)
             return;
 
-        std::array<float*, Prosil::maximumChannels> channels {};
+        std::array<float*, Prosil::maximumChannels> parts {};
 
         for (int channel = 0; channel < numChannels; ++channel)
-            channels[(size_t) channel] = ring.getWritePointer (channel, start);
+            parts[(size_t) channel] = channels[(size_t) channel] + start;
 
-        adapter.feedSamples (channels.data(), numChannels, numFrames);
+        adapter.feedSamples (parts.data(), numChannels, numFrames);
     }
 
     const int numChannels;
     juce::AbstractFifo samples, lengths;
     juce::AudioBuffer<float> ring;
+    std::array<float*, Prosil::maximumChannels> channels {};
     std::vector<int> blockLengths;
 
     JUCE_DECLARE_NON_COPYABLE (BlockQueue)
