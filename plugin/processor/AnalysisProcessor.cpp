@@ -274,12 +274,9 @@ void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     {
         const juce::SpinLock::ScopedTryLockType lock (engineLock);
 
-        // Off line, blocks queued before come first; otherwise the worker analyses those (with
-        // any query among them) and this thread takes over once they are done.
-        const auto takeOver = queue == nullptr || renderingOffline.load() || queue->getNumBlocks() == 0;
-
-        if (lock.isLocked() && adapter != nullptr && takeOver)
+        if (lock.isLocked() && adapter != nullptr)
         {
+            // The blocks queued before come first.
             analyseQueuedBlocksLocked();
             adapter->analyseBlock (buffer);
         }

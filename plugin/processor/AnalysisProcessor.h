@@ -27,8 +27,8 @@
     and the analysis of the waiting blocks; getResult first analyses whatever is still queued, so
     it always reflects every block processed before the call. A host that runs ahead of real time
     (half a second of audio waiting: a render that does not say so, or a worker that gets no time)
-    has its blocks analysed on the audio thread again, once the worker has analysed those queued,
-    until the host's pace is back to real time. While the host renders offline
+    has its blocks analysed on the audio thread again, after those queued, until the host's pace
+    is back to real time. While the host renders offline
     (setRenderingOffline) the audio thread analyses its blocks itself, after the queued ones. A
     block that finds the queue full and the engine lock busy is not analysed.
 
