@@ -269,6 +269,22 @@ void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
 
         followHostPace (buffer.getNumSamples());
+
+        // A host clearly ahead of the clock has no deadline to miss: it waits for the worker's
+        // block rather than lose its own.
+        if (isHostAheadOfTheClock())
+        {
+            const juce::SpinLock::ScopedLockType lock (engineLock);
+
+            if (adapter != nullptr)
+            {
+                analyseQueuedBlocksLocked();
+                adapter->analyseBlock (buffer);
+            }
+
+            publishResult();
+            return;
+        }
     }
 
     {
@@ -399,14 +415,21 @@ void AnalysisProcessor::queueBlock (const juce::AudioBuffer<float>& buffer)
     if (queue->getNumFrames() > (int) (catchUpSeconds * getSampleRate()))
     {
         analysingHere = true;
-        paceStart = std::chrono::steady_clock::now();
-        paceFrames = 0;
+        paceStart = aheadStart = std::chrono::steady_clock::now();
+        paceFrames = aheadFrames = 0;
     }
+}
+
+bool AnalysisProcessor::isHostAheadOfTheClock() const
+{
+    const auto wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - aheadStart).count();
+    return (double) aheadFrames / getSampleRate() > wallSeconds + catchUpSeconds;
 }
 
 void AnalysisProcessor::followHostPace (int numFrames)
 {
     paceFrames += numFrames;
+    aheadFrames += numFrames;
 
     if (paceFrames < (juce::int64) getSampleRate())
         return;

@@ -28,7 +28,9 @@
     it always reflects every block processed before the call. A host that runs ahead of real time
     (half a second of audio waiting: a render that does not say so, or a worker that gets no time)
     has its blocks analysed on the audio thread again, after those queued, until the host's pace
-    is back to real time. While the host renders offline
+    is back to real time; while the host is clearly ahead of the clock (it has fed half a second
+    more audio than time has passed since), with no deadline to miss, the audio thread waits for
+    the engine lock rather than lose a block. While the host renders offline
     (setRenderingOffline) the audio thread analyses its blocks itself, after the queued ones. A
     block that finds the queue full and the engine lock busy is not analysed.
 
@@ -148,6 +150,7 @@ private:
     void analyseQueuedBlocksLocked() const;
     void queueBlock (const juce::AudioBuffer<float>& buffer);
     void followHostPace (int numFrames);
+    bool isHostAheadOfTheClock() const;
     void publishLocked() const;
     void stopAnalysisThread();
 
@@ -169,8 +172,8 @@ private:
     std::atomic<bool> renderingOffline { false };
     std::atomic<int> droppedBlocks { 0 };
     bool analysingHere = false;             // audio thread: the host runs ahead of real time
-    std::chrono::steady_clock::time_point paceStart;
-    juce::int64 paceFrames = 0;
+    std::chrono::steady_clock::time_point paceStart, aheadStart;
+    juce::int64 paceFrames = 0, aheadFrames = 0;
     // Replaced only while no block is processed and the worker is stopped, under the engine lock.
     std::unique_ptr<BlockQueue> queue;
     std::unique_ptr<AnalysisThread> analysisThread;
