@@ -72,6 +72,9 @@ public:
     int getNumKeys() const noexcept         { return (int) keys.size(); }
     Key getKey (int index) const            { return keys[(size_t) index]; }
 
+    /** The tonic and mode of key index (0 to 23), as match reports them. */
+    const KeyId& getKeyId (int index) const noexcept    { return ids[(size_t) index]; }
+
     /** Fills scores (24 entries, dictionary order, summing to 1) for a chroma. templateIndex 0 or 1. */
     void score (const Vector<float>& chroma, int templateIndex, Vector<float>& scores) const;
 

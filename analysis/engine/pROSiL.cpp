@@ -173,6 +173,14 @@ pROSiLResultIf& pROSiL::getResult (pROSiLResultIf& result, int templateIndex, in
     return result;
 }
 
+float pROSiL::scoreKeys (Vector<float>& fullScores, Vector<float>& scaleScores)
+{
+    const float tuning = accumulator.getChroma (chroma);
+    dictionary.score (chroma, 1, fullScores);
+    dictionary.score (chroma, 0, scaleScores);
+    return tuning;
+}
+
 void pROSiL::reset()
 {
     accumulator.reset();

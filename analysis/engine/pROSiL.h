@@ -23,6 +23,16 @@ public:
     /** Analysis and test access. */
     const ChromaAccumulator& getAccumulator() const noexcept    { return accumulator; }
 
+    /** What getResult gives for both templates, from one chroma and without key records: returns
+        the tuning in Hz and fills fullScores (template 1) and scaleScores (template 0) with the 24
+        scores in dictionary order (getDictionary().getKeyId (i) is key i); getResult ranks the
+        same scores best first, equal scores in dictionary order. Both vectors must hold 24 values.
+        For the plug-in's periodic query; allocates only the chroma's and the scoring's temporaries.
+    */
+    float scoreKeys (Vector<float>& fullScores, Vector<float>& scaleScores);
+
+    const KeyDictionary& getDictionary() const noexcept         { return dictionary; }
+
     static void* operator new (std::size_t size);
     static void operator delete (void* p) noexcept;
 

@@ -1,11 +1,142 @@
 #include "plugin/processor/AnalysisProcessor.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <utility>
 
 namespace
 {
 constexpr double maximumTempo = 10000.0;    // beats per minute
+constexpr double queueSeconds = 2.0;        // the audio the queue holds
+constexpr double catchUpSeconds = 0.5;      // queued audio that shows a host ahead of real time
+constexpr double realTimeShare = 0.9;       // a host this close to real time is taken to be there
+constexpr int queueBlocks = 2048;
 }
+
+//==============================================================================
+/** The audio thread's blocks on their way to the worker: a ring of samples and a ring of block
+    lengths, both single-producer single-consumer. Allocates only when made. */
+class AnalysisProcessor::BlockQueue
+{
+public:
+    BlockQueue (int numChannelsToUse, int capacityFrames)
+        : numChannels (std::clamp (numChannelsToUse, 1, Prosil::maximumChannels)),
+          samples (capacityFrames + 1),
+          lengths (queueBlocks + 1),
+          ring (numChannels, capacityFrames + 1),
+          blockLengths ((size_t) queueBlocks + 1)
+    {
+        // Both threads use the samples through these: the buffer's own accessors would also write
+        // its clear flag from both.
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[(size_t) channel] = ring.getWritePointer (channel);
+    }
+
+    /** Producer: copies the block (channels it lacks as silence); false when there is no room. */
+    bool push (const juce::AudioBuffer<float>& block) noexcept
+    {
+        const auto numFrames = block.getNumSamples();
+
+        if (lengths.getFreeSpace() < 1 || samples.getFreeSpace() < numFrames)
+            return false;
+
+        int start1, size1, start2, size2;
+        samples.prepareToWrite (numFrames, start1, size1, start2, size2);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* ringChannel = channels[(size_t) channel];
+
+            if (channel < block.getNumChannels())
+            {
+                const auto* source = block.getReadPointer (channel);
+                juce::FloatVectorOperations::copy (ringChannel + start1, source, size1);
+                juce::FloatVectorOperations::copy (ringChannel + start2, source + size1, size2);
+            }
+            else
+            {
+                juce::FloatVectorOperations::clear (ringChannel + start1, size1);
+                juce::FloatVectorOperations::clear (ringChannel + start2, size2);
+            }
+        }
+
+        samples.finishedWrite (size1 + size2);
+
+        lengths.prepareToWrite (1, start1, size1, start2, size2);
+        blockLengths[(size_t) start1] = numFrames;
+        lengths.finishedWrite (1);
+        return true;
+    }
+
+    int getNumBlocks() const noexcept       { return lengths.getNumReady(); }
+    int getNumFrames() const noexcept       { return samples.getNumReady(); }
+
+    /** Consumer: feeds the blocks queued so far to the adapter as analyseBlock would have; those
+        that arrive meanwhile wait for the next call, so that a fast producer cannot keep the
+        consumer here. */
+    void drainInto (Prosil& adapter) noexcept
+    {
+        for (auto remaining = lengths.getNumReady(); remaining > 0; --remaining)
+        {
+            int start1, size1, start2, size2;
+            lengths.prepareToRead (1, start1, size1, start2, size2);
+            const auto numFrames = blockLengths[(size_t) start1];
+
+            samples.prepareToRead (numFrames, start1, size1, start2, size2);
+            feed (adapter, start1, size1);
+            feed (adapter, start2, size2);
+            adapter.endBlock (numFrames);
+
+            samples.finishedRead (size1 + size2);
+            lengths.finishedRead (1);
+        }
+    }
+
+private:
+    void feed (Prosil& adapter, int start, int numFrames) noexcept
+    {
+        if (numFrames <= 0)
+            return;
+
+        std::array<float*, Prosil::maximumChannels> parts {};
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            parts[(size_t) channel] = channels[(size_t) channel] + start;
+
+        adapter.feedSamples (parts.data(), numChannels, numFrames);
+    }
+
+    const int numChannels;
+    juce::AbstractFifo samples, lengths;
+    juce::AudioBuffer<float> ring;
+    std::array<float*, Prosil::maximumChannels> channels {};
+    std::vector<int> blockLengths;
+
+    JUCE_DECLARE_NON_COPYABLE (BlockQueue)
+};
+
+//==============================================================================
+class AnalysisProcessor::AnalysisThread : public juce::Thread
+{
+public:
+    explicit AnalysisThread (AnalysisProcessor& ownerToServe)
+        : juce::Thread ("BRELT analysis"), owner (ownerToServe) {}
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            owner.analyseQueuedBlocks();
+            wait (analysisThreadIntervalMilliseconds);
+        }
+    }
+
+private:
+    AnalysisProcessor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (AnalysisThread)
+};
 
 AnalysisProcessor::AnalysisProcessor (EngineFactory engineFactory)
     : juce::AudioProcessor (BusesProperties()
@@ -17,6 +148,8 @@ AnalysisProcessor::AnalysisProcessor (EngineFactory engineFactory)
 
 AnalysisProcessor::~AnalysisProcessor()
 {
+    stopAnalysisThread();
+
     std::unique_ptr<Prosil> old;
 
     {
@@ -27,29 +160,82 @@ AnalysisProcessor::~AnalysisProcessor()
 
 const juce::String AnalysisProcessor::getName() const     { return "BRELT"; }
 
-void AnalysisProcessor::prepareToPlay (double sampleRate, int)
+void AnalysisProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // The engine is built before taking the lock, so the audio thread is held off only for the
-    // swap; the old adapter and its engine are destroyed after the lock is released.
+    stopAnalysisThread();
+
+    // The engine and the queue are built before taking the locks, so that they are held only for
+    // the swap; the old ones are destroyed after the locks are released.
     auto fresh = std::make_unique<Prosil> (factory);
     fresh->prepareEngine ((float) sampleRate, getTotalNumInputChannels());
 
+    std::unique_ptr<BlockQueue> freshQueue;
+
+    if (analysisThreadWanted)
+        freshQueue = std::make_unique<BlockQueue> (getTotalNumInputChannels(),
+                                                   std::max (4 * maximumExpectedSamplesPerBlock,
+                                                             (int) (queueSeconds * sampleRate)));
+
     {
-        const juce::SpinLock::ScopedLockType lock (engineLock);
+        const juce::SpinLock::ScopedLockType resultGuard (resultLock);
+        const juce::SpinLock::ScopedLockType engineGuard (engineLock);
         std::swap (adapter, fresh);
+
+        // A node without the analysis thread never touches the pointer that its blocks read.
+        if (freshQueue != nullptr || queue != nullptr)
+            std::swap (queue, freshQueue);
+
         prepared = adapter->hasEngine();
+        publishedIsCurrent = false;
+        droppedBlocks = 0;
+        analysingHere = false;
+    }
+
+    if (queue != nullptr)
+    {
+        analysisThread = std::make_unique<AnalysisThread> (*this);
+        analysisThread->startThread();
     }
 }
 
 void AnalysisProcessor::releaseResources()
 {
+    stopAnalysisThread();
+
     std::unique_ptr<Prosil> old;
+    std::unique_ptr<BlockQueue> oldQueue;
 
     {
-        const juce::SpinLock::ScopedLockType lock (engineLock);
+        const juce::SpinLock::ScopedLockType resultGuard (resultLock);
+        const juce::SpinLock::ScopedLockType engineGuard (engineLock);
         old = std::move (adapter);
+
+        if (queue != nullptr)
+            oldQueue = std::move (queue);
         prepared = false;
+        publishedIsCurrent = false;
     }
+}
+
+void AnalysisProcessor::useAnalysisThread (bool shouldUseThread)
+{
+    analysisThreadWanted = shouldUseThread;
+}
+
+int AnalysisProcessor::getNumQueuedBlocks() const noexcept
+{
+    return queue != nullptr ? queue->getNumBlocks() : 0;
+}
+
+void AnalysisProcessor::stopAnalysisThread()
+{
+    if (analysisThread == nullptr)
+        return;
+
+    analysisThread->signalThreadShouldExit();
+    analysisThread->notify();
+    analysisThread->stopThread (-1);
+    analysisThread.reset();
 }
 
 void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -74,11 +260,46 @@ void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (! analysing.load() || paused.load() || ! prepared.load())
         return;
 
+    if (queue != nullptr && ! renderingOffline.load())
+    {
+        if (! analysingHere)
+        {
+            queueBlock (buffer);
+            return;
+        }
+
+        followHostPace (buffer.getNumSamples());
+
+        // A host clearly ahead of the clock has no deadline to miss: it waits for the worker's
+        // block rather than lose its own.
+        if (isHostAheadOfTheClock())
+        {
+            const juce::SpinLock::ScopedLockType lock (engineLock);
+
+            if (adapter != nullptr)
+            {
+                analyseQueuedBlocksLocked();
+                adapter->analyseBlock (buffer);
+            }
+
+            publishResult();
+            return;
+        }
+    }
+
     {
         const juce::SpinLock::ScopedTryLockType lock (engineLock);
 
         if (lock.isLocked() && adapter != nullptr)
+        {
+            // The blocks queued before come first.
+            analyseQueuedBlocksLocked();
             adapter->analyseBlock (buffer);
+        }
+        else if (queue != nullptr && buffer.getNumSamples() > 0 && ! queue->push (buffer))
+        {
+            ++droppedBlocks;
+        }
     }
 
     publishResult();
@@ -119,6 +340,14 @@ void AnalysisProcessor::updateBarLength()
 AnalysisResult AnalysisProcessor::getResult() const
 {
     const juce::SpinLock::ScopedLockType lock (resultLock);
+
+    if (analysisThreadWanted)
+    {
+        const juce::SpinLock::ScopedLockType engineGuard (engineLock);
+        analyseQueuedBlocksLocked();
+        publishLocked();
+    }
+
     return publishedResult;
 }
 
@@ -131,8 +360,89 @@ void AnalysisProcessor::publishResult()
 
     const juce::SpinLock::ScopedTryLockType engineGuard (engineLock);
 
-    if (engineGuard.isLocked() && adapter != nullptr)
-        publishedResult = adapter->getCurrentResult();
+    if (engineGuard.isLocked())
+        publishLocked();
+}
+
+void AnalysisProcessor::publishLocked() const
+{
+    if (adapter == nullptr)
+        return;
+
+    if (publishedIsCurrent && publishedSerial == adapter->getResultSerial())
+        return;
+
+    publishedResult = adapter->getCurrentResult();
+    publishedSerial = adapter->getResultSerial();
+    publishedIsCurrent = true;
+}
+
+void AnalysisProcessor::analyseQueuedBlocks()
+{
+    {
+        const juce::SpinLock::ScopedLockType engineGuard (engineLock);
+
+        if (adapter == nullptr || queue == nullptr)
+            return;
+
+        const auto before = adapter->getResultSerial();
+        analyseQueuedBlocksLocked();
+
+        if (adapter->getResultSerial() == before)
+            return;
+    }
+
+    // Result lock first, then the engine lock, as everywhere.
+    const juce::SpinLock::ScopedLockType resultGuard (resultLock);
+    const juce::SpinLock::ScopedLockType engineGuard (engineLock);
+    publishLocked();
+}
+
+void AnalysisProcessor::analyseQueuedBlocksLocked() const
+{
+    if (adapter != nullptr && queue != nullptr)
+        queue->drainInto (*adapter);
+}
+
+void AnalysisProcessor::queueBlock (const juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumSamples() > 0 && ! queue->push (buffer))
+        ++droppedBlocks;
+
+    // Half a second waiting: the host runs ahead of real time (a render that does not say so, a
+    // test) and has no deadline to keep, or the worker gets no time. Either way this thread
+    // analyses itself, as it would without the worker, until the host slows to real time.
+    if (queue->getNumFrames() > (int) (catchUpSeconds * getSampleRate()))
+    {
+        analysingHere = true;
+        paceStart = aheadStart = std::chrono::steady_clock::now();
+        paceFrames = aheadFrames = 0;
+    }
+}
+
+bool AnalysisProcessor::isHostAheadOfTheClock() const
+{
+    const auto wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - aheadStart).count();
+    return (double) aheadFrames / getSampleRate() > wallSeconds + catchUpSeconds;
+}
+
+void AnalysisProcessor::followHostPace (int numFrames)
+{
+    paceFrames += numFrames;
+    aheadFrames += numFrames;
+
+    if (paceFrames < (juce::int64) getSampleRate())
+        return;
+
+    const auto now = std::chrono::steady_clock::now();
+    const auto wallSeconds = std::chrono::duration<double> (now - paceStart).count();
+    const auto audioSeconds = (double) paceFrames / getSampleRate();
+
+    if (wallSeconds > realTimeShare * audioSeconds)
+        analysingHere = false;
+
+    paceStart = now;
+    paceFrames = 0;
 }
 
 void AnalysisProcessor::setAnalysing (bool shouldAnalyse)
@@ -158,6 +468,8 @@ void AnalysisProcessor::prepareEngine()
 
     if (adapter != nullptr)
     {
+        // Blocks still queued belong to the engine they were meant for.
+        analyseQueuedBlocksLocked();
         adapter->prepareEngine ((float) getSampleRate(), getTotalNumInputChannels());
         prepared = adapter->hasEngine();
     }
@@ -174,11 +486,14 @@ void AnalysisProcessor::resetAnalysis()
 
         if (adapter != nullptr)
         {
+            // The blocks still queued were processed before the reset, and are cleared with it.
+            analyseQueuedBlocksLocked();
             adapter->resetEngine();
             adapter->clearResult();
         }
 
         publishedResult = AnalysisResult();
+        publishedIsCurrent = false;
     }
 
     prepared = false;

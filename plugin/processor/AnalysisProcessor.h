@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,15 +19,32 @@
     private node): every block reaches the engine and nothing is published until the owner calls
     publishResult.
 
-    Locks: the engine lock guards the adapter, its engine and its current result; the result lock
-    guards the published result. When both are needed the result lock is taken first. The audio
-    thread only tries them: a busy engine lock skips the block's analysis, a busy lock when
-    publishing publishes on a later block. Adapters are replaced and destroyed only under the
-    engine lock.
+    Analysis thread (useAnalysisThread; the plug-in's node): the audio thread only copies each
+    real-time block into a preallocated lock-free queue, and a worker thread started by
+    prepareToPlay feeds the queued blocks to the adapter, in order and with the same block
+    lengths, so the engine sees the same stream and reaches the same results; the worker then
+    publishes what changed. The published result lags the audio by the worker's interval (10 ms)
+    and the analysis of the waiting blocks; getResult first analyses whatever is still queued, so
+    it always reflects every block processed before the call. A host that runs ahead of real time
+    (half a second of audio waiting: a render that does not say so, or a worker that gets no time)
+    has its blocks analysed on the audio thread again, after those queued, until the host's pace
+    is back to real time; while the host is clearly ahead of the clock (it has fed half a second
+    more audio than time has passed since), with no deadline to miss, the audio thread waits for
+    the engine lock rather than lose a block. While the host renders offline
+    (setRenderingOffline) the audio thread analyses its blocks itself, after the queued ones. A
+    block that finds the queue full and the engine lock busy is not analysed.
+
+    Locks: the engine lock guards the adapter, its engine, its current result and the queue's
+    reading side; the result lock guards the published result. When both are needed the result
+    lock is taken first. The audio thread only tries them: a busy engine lock skips the block's
+    analysis (or, with the analysis thread, queues it), a busy lock when publishing publishes on a
+    later block. Adapters are replaced and destroyed only under the engine lock. A result is
+    copied into the published one only when the adapter's has changed since.
 
     Threads: processBlock and publishResult on the audio thread (or the file-analysis thread that
     owns the node); getResult, setAnalysing, prepareEngine and resetAnalysis on the message thread;
-    prepareToPlay and releaseResources as the host or graph calls them (message thread).
+    prepareToPlay and releaseResources as the host or graph calls them (message thread); the
+    analysis thread runs only the node's own work.
 */
 class AnalysisProcessor : public juce::AudioProcessor
 {
@@ -65,9 +83,29 @@ public:
     /** Mono or stereo, with the input equal to the output. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** A copy of the published result; waits for the result lock. Message thread or the thread
-        that owns a non-real-time node. */
+    /** A copy of the published result; waits for the result lock. With the analysis thread it
+        first analyses and publishes the blocks still queued (waiting for the engine lock too).
+        Message thread or the thread that owns a non-real-time node. */
     AnalysisResult getResult() const;
+
+    /** Hands the real-time analysis to a worker thread from the next prepareToPlay on. Message
+        thread, before the node is first prepared. */
+    void useAnalysisThread (bool shouldUseThread);
+
+    /** The host renders offline (no deadline): the audio thread analyses its blocks itself instead
+        of queueing them, so that a render faster than real time loses none. Audio thread, between
+        blocks, or while no block is processed. */
+    void setRenderingOffline (bool isRenderingOffline) noexcept     { renderingOffline = isRenderingOffline; }
+
+    /** Blocks waiting for the analysis thread. Any thread. */
+    int getNumQueuedBlocks() const noexcept;
+
+    /** Blocks that found the queue full and the engine busy and were not analysed, since
+        prepareToPlay. */
+    int getNumDroppedBlocks() const noexcept            { return droppedBlocks.load(); }
+
+    /** How often the worker looks for queued blocks. */
+    static constexpr int analysisThreadIntervalMilliseconds = 10;
 
     /** Copies the adapter's current result into the published result when both locks are free;
         otherwise nothing (the next block tries again). Never waits. */
@@ -105,6 +143,17 @@ public:
     juce::SpinLock& getResultLock() noexcept            { return resultLock; }
 
 private:
+    class BlockQueue;
+    class AnalysisThread;
+
+    void analyseQueuedBlocks();
+    void analyseQueuedBlocksLocked() const;
+    void queueBlock (const juce::AudioBuffer<float>& buffer);
+    void followHostPace (int numFrames);
+    bool isHostAheadOfTheClock() const;
+    void publishLocked() const;
+    void stopAnalysisThread();
+
     std::atomic<bool> prepared { false };
     std::atomic<bool> paused { false };
     std::atomic<bool> analysing { true };
@@ -113,8 +162,21 @@ private:
     EngineFactory factory;
     std::unique_ptr<Prosil> adapter;        // guarded by engineLock
     juce::SpinLock resultLock;
-    AnalysisResult publishedResult;         // guarded by resultLock
+    // Guarded by resultLock; getResult brings them up to date, hence mutable.
+    mutable AnalysisResult publishedResult;
+    mutable juce::uint32 publishedSerial = 0;   // the adapter's result serial that was published,
+    mutable bool publishedIsCurrent = false;    // and whether that still holds
     juce::SpinLock engineLock;
+
+    bool analysisThreadWanted = false;
+    std::atomic<bool> renderingOffline { false };
+    std::atomic<int> droppedBlocks { 0 };
+    bool analysingHere = false;             // audio thread: the host runs ahead of real time
+    std::chrono::steady_clock::time_point paceStart, aheadStart;
+    juce::int64 paceFrames = 0, aheadFrames = 0;
+    // Replaced only while no block is processed and the worker is stopped, under the engine lock.
+    std::unique_ptr<BlockQueue> queue;
+    std::unique_ptr<AnalysisThread> analysisThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisProcessor)
 };

@@ -177,12 +177,19 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void PluginProcessor::setNonRealtime (bool isProcessingNonRealtime) noexcept
 {
+    // Some wrappers (VST3) call this before every block.
+    if (isProcessingNonRealtime == isNonRealtime())
+        return;
+
     juce::AudioProcessorGraph::setNonRealtime (isProcessingNonRealtime);
 
     // The graph hands the flag to every node; the live analysis would then ignore the page's
-    // stop and never publish until the render ends.
-    if (auto* analysis = getAnalysisProcessor())
+    // stop and never publish until the render ends. It analyses on the render's thread instead.
+    if (analysis != nullptr)
+    {
         analysis->setNonRealtime (false);
+        analysis->setRenderingOffline (isProcessingNonRealtime);
+    }
 }
 
 //==============================================================================
@@ -265,6 +272,9 @@ void PluginProcessor::buildGraph()
 
     analysis = getAnalysisProcessor();
     synth = getSynth();
+
+    // The engine's frames and queries would otherwise land in whichever blocks complete them.
+    analysis->useAnalysisThread (true);
 }
 
 void PluginProcessor::silencePreview() noexcept

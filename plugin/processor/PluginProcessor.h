@@ -46,7 +46,9 @@ class Synth;
 
     Threads:
     - audio thread: processBlock only. It never waits for a lock held by another thread and, once
-      running, allocates only in the analysis engine's query every four seconds of audio.
+      running, allocates nothing: the analysis node hands its blocks to its own worker thread
+      (started by prepareToPlay). Only a host that renders offline or runs ahead of real time
+      has its blocks analysed on its own thread, where the engine's query allocates a little.
     - message thread: everything else, including the 200 ms signal-presence timer. Hosts on Linux
       may construct and destroy the processor on another thread; the only message-thread-only
       work of construction (making the shared look-and-feel the default) is then handed to the
@@ -108,7 +110,8 @@ public:
 
     /** The graph's, except that the analysis node stays in real-time mode: to that node
         non-real-time means a file analysis (every block analysed, nothing published), which a
-        host's offline render is not. Called by the host while no block is processed. */
+        host's offline render is not; it is told to analyse on the render's thread instead. The
+        same value again does nothing. Called by the host between blocks. */
     void setNonRealtime (bool isProcessingNonRealtime) noexcept override;
 
     /** Only the plug-in's name: getName is empty, and JUCE's AAX wrapper would otherwise hand an

@@ -5,8 +5,11 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "analysis/dsp/Vector.h"
 #include "analysis/engine/pROSiLIf.h"
 #include "plugin/processor/AnalysisResult.h"
+
+class pROSiL;
 
 /**
     How an engine adapter makes and releases its engines: pROSiLIf::create and pROSiLIf::destroy,
@@ -29,8 +32,13 @@ struct EngineFactory
     reach the engine does nothing. A query that fails (an engine error, an allocation failure, an
     unreadable key text) keeps the previous result.
 
-    Not thread-safe: its owner serialises all calls (AnalysisProcessor's engine lock). analyseBlock
-    runs on the audio thread and allocates only when it queries (once per 4 s of audio).
+    The real engine is queried through its own scoring (one chroma for both templates, keys taken
+    from a table made when the engine is), which gives the same result as the text-based ranked
+    lists of the public interface; a stand-in engine is queried through that interface.
+
+    Not thread-safe: its owner serialises all calls (AnalysisProcessor's engine lock). Feeding
+    allocates nothing; a query of the real engine allocates only the engine's few scoring
+    temporaries (once per 4 s of audio).
 */
 class Prosil : public juce::dsp::ProcessorBase
 {
@@ -53,6 +61,16 @@ public:
     /** Feeds the block to the engine, then queries it when more than 4 s have passed since the
         last query. Channels the engine expects beyond the buffer's are fed silence. */
     void analyseBlock (juce::AudioBuffer<float>& buffer);
+
+    /** A block in parts, for blocks stored in a ring: feed each part with feedSamples (channels
+        holds numChannels pointers to numFrames samples each), then call endBlock with the block's
+        whole length, which counts it and queries when due. The same as analyseBlock on the whole. */
+    void feedSamples (float* const* channels, int numChannels, int numFrames);
+    void endBlock (int numFrames);
+
+    /** Counts the successful queries and clearResult calls: the current result can only have
+        changed when this has. */
+    juce::uint32 getResultSerial() const noexcept               { return resultSerial; }
 
     /** A copy of the current result (default until the first successful query). */
     AnalysisResult getResult() const                             { return current; }
@@ -84,10 +102,18 @@ public:
 private:
     void feedEngine (float* const* channels, int numBufferChannels, int numFrames);
     void query();
+    bool queryScores (AnalysisResult& fresh);
+    bool queryRankedLists (AnalysisResult& fresh);
+
+    static constexpr int numKeys = 24;
 
     EngineFactory factory;
     pROSiLIf* engine = nullptr;
-    AnalysisResult current;
+    pROSiL* scoringEngine = nullptr;        // the engine, when it is the real one
+    Vector<float> fullScores, scaleScores;
+    std::vector<tavrel::MusicTheory::Key> dictionaryKeys;   // the engine's keys, in its order
+    AnalysisResult current, queried;
+    juce::uint32 resultSerial = 0;
     juce::int64 samplesSinceQuery = 0;
     float secondsSinceQuery = 0.0f;
     float sampleRate = 0.0f;

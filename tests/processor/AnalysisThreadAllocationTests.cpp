@@ -1,0 +1,46 @@
+// With the analysis on its worker thread, the audio thread allocates nothing and never waits for
+// a lock, the blocks in which the engine's frames and four-second queries fall due included.
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/AnalysisProcessor.h"
+#include "plugin/processor/PluginProcessor.h"
+#include "tests/processor/AudioThreadChecks.h"
+
+TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothingOnTheAudioThread)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int numBlocks = (int) (10.0 * sampleRate) / blockSize;
+
+    PluginProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    auto& node = *processor.getAnalysisProcessor();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    brelt::test::resetAudioThreadCounts();
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, 0.25f * (float) std::sin (0.03 * (block * blockSize + i)));
+
+        {
+            const brelt::test::ScopedAudioThreadChecks counting;
+            processor.processBlock (buffer, midi);
+        }
+
+        // No faster than the worker follows: a host in real time is far slower.
+        while (node.getNumQueuedBlocks() > 100)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    EXPECT_EQ (brelt::test::getAllocationCount(), 0);
+    EXPECT_EQ (brelt::test::getContendedLockCount(), 0);
+    EXPECT_GT (node.getResult().tuningFrequency, 0.0f);    // the queries did happen
+}
