@@ -25,6 +25,21 @@ run_ctest() # build-dir, ctest arguments...
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
 }
 
+# JUCE's desktop asks gsettings for the theme through fork, and a sanitizer's child can deadlock
+# on the runtime's own lock before it reaches exec; such a child outlives its test, spinning and
+# holding this script's output open. Nothing of the test builds may run once their tests are done.
+stop_stray_test_processes()
+{
+    local prefix="$(pwd)/build/" pid command
+    for pid in /proc/[0-9]*; do
+        command="$(tr '\0' ' ' < "$pid/cmdline" 2>/dev/null)" || continue
+        if [[ "$command" == "$prefix"*"/tests/"* ]]; then
+            kill -KILL "${pid#/proc/}" 2>/dev/null || true
+        fi
+    done
+}
+trap stop_stray_test_processes EXIT
+
 echo "=== Full suite"
 configure_and_build build/test
 run_ctest build/test -LE display
@@ -36,6 +51,7 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1" \
 LSAN_OPTIONS="suppressions=$sanitizer_env/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_env/ubsan.supp" \
     run_ctest build/asan -L 'threads|ubsan'
+stop_stray_test_processes
 
 echo "=== Thread tests under ThreadSanitizer"
 configure_and_build build/tsan -DBRELT_SANITIZE=thread -DBRELT_BUILD_BENCHMARKS=OFF
