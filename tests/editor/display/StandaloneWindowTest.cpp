@@ -141,9 +141,15 @@ protected:
 
     static void pause (int milliseconds)    { juce::Thread::sleep (milliseconds); }
 
-    /** Moves the pointer to the screen's corner, off every control, and lets the window settle. */
-    static void pointerAway()
+    /** Moves the pointer to the screen's corner, off every control, and lets the window settle.
+        It passes over a bare corner of the editor on the way: a leave that X reports as the
+        click's pointer grab ends can be lost, and the control under the click would keep its
+        hover dimming. */
+    void pointerAway()
     {
+        const auto bare = editorOrigin + juce::Point<int> (4, 4);
+        run ({ "xdotool", "mousemove", juce::String (bare.x), juce::String (bare.y) });
+        pause (150);
         run ({ "xdotool", "mousemove", "0", "0" });
         pause (600);
     }

@@ -91,10 +91,14 @@ protected:
     /** A press and a release at the centre of a component inside a window. */
     static void click (juce::Component& target)
     {
-        auto* top = target.getTopLevelComponent();
+        juce::Component::SafePointer<juce::Component> top (target.getTopLevelComponent());
         const auto centre = top->getLocalPoint (&target, target.getLocalBounds().getCentre());
         send (*top, centre, juce::ModifierKeys::leftButtonModifier);
-        send (*top, centre, {});
+
+        // A press may close the window it lands on (adding an item closes the menu, possibly
+        // before the messages pumped after the press are done); its release then goes nowhere.
+        if (top != nullptr && top->getPeer() != nullptr)
+            send (*top, centre, {});
     }
 
     static void hover (juce::Component& target)
