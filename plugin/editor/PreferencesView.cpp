@@ -2,10 +2,11 @@
 
 #include "plugin/editor/TooltipTexts.h"
 #include "plugin/processor/PluginProcessor.h"
+#include "plugin/processor/Settings.h"
 
 namespace
 {
-constexpr double minimumZoom = 0.5, maximumZoom = 1.5, zoomStep = 0.1;
+constexpr double zoomStep = 0.1;
 constexpr int zoomTextBoxWidth = 38, zoomTextBoxHeight = 30;
 
 // The option rows: 146 px below the version text, 310 px wide and centred.
@@ -52,7 +53,7 @@ PreferencesView::PreferencesView (PluginProcessor& processorToUse)
 
     zoomSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     zoomSlider.setTooltip (TooltipTexts::uiScale);
-    zoomSlider.setRange (minimumZoom, maximumZoom, zoomStep);
+    zoomSlider.setRange (Settings::minimumZoom, Settings::maximumZoom, zoomStep);
     zoomSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, true, zoomTextBoxWidth, zoomTextBoxHeight);
     zoomSlider.setChangeNotificationOnlyOnRelease (true);
 

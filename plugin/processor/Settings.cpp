@@ -9,9 +9,6 @@ namespace
     const char* const zoomFactorKey = "zoomFactor";
     const char* const matchTuningFrequencyKey = "matchTuningFrequency";
     const char* const recentDirectoryKey = "recentDirectory";
-
-    constexpr float minimumZoom = 0.5f;
-    constexpr float maximumZoom = 1.5f;
 }
 
 /*  One ApplicationProperties per process: every plug-in instance reads and writes the same

@@ -41,7 +41,11 @@ public:
     Settings (const Settings&) = delete;
     Settings& operator= (const Settings&) = delete;
 
-    /** The window zoom, 0.5 to 1.5; 1.0 when absent or not a finite number. */
+    /** The range of the window zoom: a stored value outside it is read as the nearer end. */
+    static constexpr float minimumZoom = 0.5f;
+    static constexpr float maximumZoom = 1.5f;
+
+    /** The window zoom, minimumZoom to maximumZoom; 1.0 when absent or not a finite number. */
     float getZoomFactor();
 
     /** Stores the zoom as given; notifies nobody (the view controller tells its own listeners). */
