@@ -15,6 +15,7 @@
 #include "analysis/dsp/OpBodies.h"
 #include "analysis/dsp/SimdPlain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -919,6 +920,139 @@ struct TvlfLevelKernelBodies
         for (; k < numOutputs; ++k)
             resampleGroups<Plain, 1> (x, stride, out, outStride, k, step, left, numLeft, right, numRight, gain);
     }
+    /** Outputs of a phase group: lane j of group g is output g × I::width + j. */
+    template <typename I, int groups>
+    struct PhaseLanes
+    {
+        static constexpr int lanes = I::width;
+
+        // Per lane: the first coefficient of each wing's row, the frame of each wing's first tap
+        // (the left one less 3, as the left wing runs backwards through four-tap blocks), the taps.
+        const float* leftRow[groups][lanes];
+        const float* rightRow[groups][lanes];
+        const float* leftFrame[groups][lanes];
+        const float* rightFrame[groups][lanes];
+        int leftTaps[groups][lanes];
+        int rightTaps[groups][lanes];
+        int fewestLeft = 1 << 30, fewestRight = 1 << 30;
+
+        PhaseLanes (const float* x, const int* frames, const int* leftRows, const int* rightRows, const TvlfPhaseRows& rows) noexcept
+        {
+            for (int g = 0; g < groups; ++g)
+            {
+                for (int j = 0; j < lanes; ++j)
+                {
+                    const int k = g * lanes + j;
+                    leftRow[g][j] = rows.coefficients + (std::ptrdiff_t) leftRows[k] * rows.rowLength;
+                    rightRow[g][j] = rows.coefficients + (std::ptrdiff_t) rightRows[k] * rows.rowLength;
+                    leftFrame[g][j] = x + frames[k] - 3;
+                    rightFrame[g][j] = x + frames[k] + 1;
+                    leftTaps[g][j] = rows.leftTaps[leftRows[k]];
+                    rightTaps[g][j] = rows.rightTaps[rightRows[k]];
+                    fewestLeft = std::min (fewestLeft, leftTaps[g][j]);
+                    fewestRight = std::min (fewestRight, rightTaps[g][j]);
+                }
+            }
+        }
+    };
+
+    /** Taps n0 onwards of one wing of one group, where lanes may stop at different taps: a lane's
+        sum takes no more terms once its taps end (by selection, so a frame past a lane's own wing
+        never reaches its sum, whatever its value). */
+    template <typename I, int direction>
+    static typename I::Vec finishWing (typename I::Vec sum, int n0, const float* const* row, const float* const* frame, const int* taps) noexcept
+    {
+        constexpr int lanes = I::width;
+        int fewest = taps[0], most = taps[0];
+        alignas (32) float tapCounts[lanes];
+
+        for (int j = 0; j < lanes; ++j)
+        {
+            fewest = std::min (fewest, taps[j]);
+            most = std::max (most, taps[j]);
+            tapCounts[j] = (float) taps[j];
+        }
+
+        const auto counts = I::load (tapCounts);
+
+        for (; n0 < most; n0 += 4)
+        {
+            typename I::Vec c[4], v[4];
+            I::loadColumns (row, n0, c);
+            I::loadColumns (frame, direction * n0, v);
+
+            for (int m = 0; m < 4 && n0 + m < most; ++m)
+            {
+                const auto term = I::mul (c[m], v[direction > 0 ? m : 3 - m]);
+
+                if (n0 + m < fewest)
+                    sum = I::add (sum, term);
+                else
+                    sum = I::select (I::lessThan (I::broadcast ((float) (n0 + m)), counts), I::add (sum, term), sum);
+            }
+        }
+
+        return sum;
+    }
+
+    /** groups × I::width outputs. Each four-tap block loads four coefficients of every lane's row
+        and four of its frames, and turns them into one vector per tap. The taps every lane has run
+        both wings of every group side by side, so several sums are in flight at once. */
+    template <typename I, int groups>
+    static void resamplePhaseGroups (const float* x, float* out, const int* frames, const int* leftRows,
+                                     const int* rightRows, const TvlfPhaseRows& rows, float gain) noexcept
+    {
+        const PhaseLanes<I, groups> lanes (x, frames, leftRows, rightRows, rows);
+        typename I::Vec sum[groups], total[groups];
+
+        for (int g = 0; g < groups; ++g)
+            sum[g] = total[g] = I::zero();
+
+        const int common = std::min (lanes.fewestLeft, lanes.fewestRight) / 4 * 4;
+        int n0 = 0;
+
+        for (; n0 < common; n0 += 4)
+        {
+            for (int g = 0; g < groups; ++g)
+            {
+                typename I::Vec c[4], v[4];
+                I::loadColumns (lanes.leftRow[g], n0, c);
+                I::loadColumns (lanes.leftFrame[g], -n0, v);
+
+                for (int m = 0; m < 4; ++m)
+                    sum[g] = I::add (sum[g], I::mul (c[m], v[3 - m]));
+
+                I::loadColumns (lanes.rightRow[g], n0, c);
+                I::loadColumns (lanes.rightFrame[g], n0, v);
+
+                for (int m = 0; m < 4; ++m)
+                    total[g] = I::add (total[g], I::mul (c[m], v[m]));
+            }
+        }
+
+        for (int g = 0; g < groups; ++g)
+        {
+            sum[g] = finishWing<I, -1> (sum[g], n0, lanes.leftRow[g], lanes.leftFrame[g], lanes.leftTaps[g]);
+            total[g] = finishWing<I, 1> (total[g], n0, lanes.rightRow[g], lanes.rightFrame[g], lanes.rightTaps[g]);
+            I::store (out + g * I::width, I::mul (I::add (total[g], sum[g]), I::broadcast (gain)));
+        }
+    }
+
+    static void resamplePhases (const float* x, float* out, int numOutputs, const int* frames, const int* leftRows,
+                                const int* rightRows, const TvlfPhaseRows& rows, float gain) noexcept
+    {
+        constexpr int groups = 2;
+        int k = 0;
+
+        for (; k + groups * Isa::width <= numOutputs; k += groups * Isa::width)
+            resamplePhaseGroups<Isa, groups> (x, out + k, frames + k, leftRows + k, rightRows + k, rows, gain);
+
+        for (; k + Isa::width <= numOutputs; k += Isa::width)
+            resamplePhaseGroups<Isa, 1> (x, out + k, frames + k, leftRows + k, rightRows + k, rows, gain);
+
+        for (; k < numOutputs; ++k)
+            resamplePhaseGroups<Plain, 1> (x, out + k, frames + k, leftRows + k, rightRows + k, rows, gain);
+    }
 };
 
 template <typename Isa>
@@ -930,6 +1064,7 @@ constexpr TvlfLevelKernels tvlfMakeKernels (int level)
     k.butterflyStage = K::butterflyStage;
     k.butterflyStagePair = K::butterflyStagePair;
     k.resampleWholeStep = K::resampleWholeStep;
+    k.resamplePhases = K::resamplePhases;
     k.firstStage = K::firstStage;
     k.forwardSplit = K::forwardSplit;
     k.inverseSplit = K::inverseSplit;

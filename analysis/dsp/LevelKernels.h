@@ -1,5 +1,17 @@
 #pragma once
 
+/** The resampler's filter laid out per phase, for resamplePhases: row r holds the interpolated
+    coefficients of taps r, r + step, r + 2 × step and so on (zero past the filter's end),
+    rowLength floats apart (a multiple of 4); a left wing starting at row r takes leftTaps[r] of
+    them, a right wing rightTaps[r]. */
+struct TvlfPhaseRows
+{
+    const float* coefficients;
+    int rowLength;
+    const int* leftTaps;
+    const int* rightTaps;
+};
+
 /** Inner loops of the FFT and the resampler, one set per processor level, beside the operation
     table (which they are not part of). Every level's kernels give the plain level's bits: the SIMD
     ones only run several independent butterflies or outputs side by side. Any thread. */
@@ -37,6 +49,15 @@ struct TvlfLevelKernels
     void (*resampleWholeStep) (const float* x, int stride, float* out, int outStride, int numOutputs, int step,
                                const float* left, int numLeft, const float* right, int numRight, float gain,
                                float* scratch) noexcept;
+
+    /** The resampler's filter for any step, over contiguous frames x: output k is centred on frame
+        frames[k] and takes its wings from rows leftRows[k] and rightRows[k] of rows:
+        out[k] = (Σ r[n] × x[frames[k] + 1 + n] + Σ l[n] × x[frames[k] − n]) × gain, each wing summed
+        from 0 in tap order (n = 0 first), the same bits as one output after the other. Around each
+        centre it reads as far as the longest wing of any row rounded up to a multiple of 4 taps;
+        the frames past an output's own wings do not change it, whatever their values. */
+    void (*resamplePhases) (const float* x, float* out, int numOutputs, const int* frames, const int* leftRows,
+                            const int* rightRows, const TvlfPhaseRows& rows, float gain) noexcept;
 };
 
 /** The widest vector of any level, in floats. */

@@ -9,8 +9,21 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
+#include <vector>
+
+/** The interpolated filter of one filter length laid out per phase for one step (see
+    TvlfPhaseRows). Read only once made, so resamplers on any thread share it. */
+struct CResamplePhaseTable
+{
+    int tableLength = 0;
+    int step = 0;
+    int rowLength = 0;
+    std::vector<float> coefficients;
+    std::vector<int> leftTaps, rightTaps;
+};
 
 namespace
 {
@@ -18,6 +31,39 @@ constexpr float pi = 3.1415927f;
 
 // Outputs per call of the level kernel: its laid-out frames stay small enough for the first cache.
 constexpr int wholeStepChunk = 256;
+
+// Outputs whose frames and rows are worked out per call of the phase kernel.
+constexpr int phaseChunk = 256;
+
+// Phase tables beyond this many floats (filter lengths far above the engine's at small steps) are
+// not made; those conversions keep the scalar loop.
+constexpr long long maxPhaseTableFloats = 1 << 22;
+
+/** The table of tableLength and step, shared: one already in use, else a new one from make. The
+    last few made stay alive after their resamplers go, so engines made one after another at one
+    rate do not lay the filter out again each time. */
+template <typename Make>
+std::shared_ptr<const CResamplePhaseTable> sharedPhaseTable (int tableLength, int step, Make&& make)
+{
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const CResamplePhaseTable>> tables;
+    static std::shared_ptr<const CResamplePhaseTable> recent[4];
+    static int nextRecent = 0;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    tables.erase (std::remove_if (tables.begin(), tables.end(), [] (const auto& w) { return w.expired(); }), tables.end());
+
+    for (const auto& w : tables)
+        if (auto table = w.lock(); table != nullptr && table->tableLength == tableLength && table->step == step)
+            return table;
+
+    std::shared_ptr<const CResamplePhaseTable> table = make();
+    tables.push_back (table);
+    recent[nextRecent] = table;
+    nextRecent = (nextRecent + 1) % 4;
+    return table;
+}
 
 template <typename SampleType>
 SampleType* allocateSamples (int count)
@@ -143,6 +189,11 @@ int CResampleBase::reset()
     return 0;
 }
 
+int CResampleBase::prepare (float, float)
+{
+    return 0;
+}
+
 int CResampleBase::getHistoryFrames (float inRate, float outRate) const noexcept
 {
     const float factor = outRate / inRate;
@@ -251,6 +302,7 @@ int CResampleKind<SampleType>::init()
         }
 
         cachedStep = cachedFrac = -1;
+        phaseOutputs.reset (new int[3 * phaseChunk]);
     }
 
     return tvlfStatusOk;
@@ -315,6 +367,73 @@ int CResampleKind<SampleType>::getOutputLength (int numFrames, float inRate, flo
         n -= getHistoryFrames (inRate, outRate);
 
     return countOutputs (n, factor);
+}
+
+template <typename SampleType>
+int CResampleKind<SampleType>::prepare (float inRate, float outRate)
+{
+    if constexpr (std::is_same<SampleType, float>::value)
+    {
+        const float factor = outRate / inRate;
+
+        if (! std::isfinite (factor) || factor <= 0.0f || filter == nullptr)
+            return 0;
+
+        // The same step and test as processBlock and filterChannel; a repeating phase has its own path.
+        const int step = (int) (std::min (256.0f, factor * 256.0f) * 128.0f + 0.5f);
+        const float dt = 1.0f / factor;
+
+        if (dt == std::floor (dt) && step >= 4096)
+            return 0;
+
+        if (phaseTable != nullptr && phaseTable->step == step)
+            return 0;
+
+        const int end = tableLength * 128;
+        const int mostTaps = (end + step - 1) / step;
+        const int rowLength = (mostTaps + 3) / 4 * 4;
+
+        if ((long long) (step + 1) * rowLength > maxPhaseTableFloats)
+            return 0;
+
+        phaseTable = sharedPhaseTable (tableLength, step, [&]
+        {
+            // Left wings start at rows 0 to step − 1, right wings at rows 1 to step (a phase of 0
+            // skips the centre tap).
+            auto table = std::make_shared<CResamplePhaseTable>();
+            table->tableLength = tableLength;
+            table->step = step;
+            table->rowLength = rowLength;
+            table->coefficients.assign ((std::size_t) (step + 1) * (std::size_t) rowLength, 0.0f);
+            table->leftTaps.assign ((std::size_t) step + 1, 0);
+            table->rightTaps.assign ((std::size_t) step + 1, 0);
+
+            for (int row = 0; row <= step; ++row)
+            {
+                float* c = table->coefficients.data() + (std::size_t) row * (std::size_t) rowLength;
+                int n = 0;
+
+                for (int h = row; h < end; h += step)
+                {
+                    c[n++] = coefficientAt (h);
+
+                    if (h < end - 128)
+                        table->rightTaps[(std::size_t) row] = n;
+                }
+
+                table->leftTaps[(std::size_t) row] = n;
+            }
+
+            return std::shared_ptr<const CResamplePhaseTable> (std::move (table));
+        });
+    }
+    else
+    {
+        (void) inRate;
+        (void) outRate;
+    }
+
+    return 0;
 }
 
 template <typename SampleType>
@@ -442,6 +561,36 @@ bool CResampleKind<SampleType>::filterWholeStep (const SampleType* x, SampleType
 }
 
 template <typename SampleType>
+void CResampleKind<SampleType>::filterPhases (const float* x, float* out, double& t, int numOutputs, float dt, float g) noexcept
+{
+    const auto& table = *phaseTable;
+    const TvlfPhaseRows rows { table.coefficients.data(), table.rowLength, table.leftTaps.data(), table.rightTaps.data() };
+    const auto& kernels = tvlfKernelsForLevel (tvlfGetCpuLevel());
+    const int step = phaseStep;
+    int* frames = phaseOutputs.get();
+    int* leftRows = frames + phaseChunk;
+    int* rightRows = leftRows + phaseChunk;
+
+    for (int k = 0; k < numOutputs; k += phaseChunk)
+    {
+        const int count = std::min (phaseChunk, numOutputs - k);
+
+        // The positions, frames and phases exactly as filterChannel's loop steps them.
+        for (int n = 0; n < count; ++n)
+        {
+            const auto p = (std::int64_t) (t * 32768.0);
+            const auto frac = (int) (p & 32767);
+            frames[n] = (int) (p >> 15);
+            leftRows[n] = (step * frac) >> 15;
+            rightRows[n] = ((step * ((32768 - frac) & 32767)) >> 15) + (frac == 0 ? step : 0);
+            t += dt;
+        }
+
+        kernels.resamplePhases (x, out + k, count, frames, leftRows, rightRows, rows, g);
+    }
+}
+
+template <typename SampleType>
 int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* out, int stride, double& t, int numInputFrames, float factor, float g) noexcept
 {
     const int numOutputs = countOutputs (numInputFrames, factor);
@@ -454,8 +603,16 @@ int CResampleKind<SampleType>::filterChannel (const SampleType* x, SampleType* o
     const bool phaseRepeats = dt == std::floor (dt) && step >= 4096;
 
     if constexpr (std::is_same<SampleType, float>::value)
+    {
         if (phaseRepeats && filterWholeStep (x, out, stride, t, numOutputs, (int) dt, g))
             return numOutputs;
+
+        if (! phaseRepeats && stride == 1 && phaseTable != nullptr && phaseTable->step == step)
+        {
+            filterPhases (x, out, t, numOutputs, dt, g);
+            return numOutputs;
+        }
+    }
 
     for (int k = 0; k < numOutputs; ++k)
     {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+struct CResamplePhaseTable;
 
 /** Bandlimited sample-rate conversion (windowed-sinc table of 256 points per zero crossing with
     linear interpolation between entries, 15-bit fixed-point phase) that continues one stream block
@@ -13,8 +16,8 @@
     block of a stream must hold at least getHistoryFrames frames (29 for 44100 Hz to 11025 Hz with
     filter length 6) for the output not to depend on how the stream is split.
 
-    create, make and destroy allocate and free; processBlock, reset, setInput and getOutputLength
-    allocate nothing and may run on the audio thread. One thread at a time per object.
+    create, make, prepare and destroy allocate and free; processBlock, reset, setInput and
+    getOutputLength allocate nothing and may run on the audio thread. One thread at a time per object.
 */
 class CResampleBase
 {
@@ -44,6 +47,14 @@ public:
 
     /** Starts a new stream; returns 0. */
     virtual int reset();
+
+    /** Readies the conversion from inRate to outRate for the fast path: the float kind lays its
+        filter out per phase for it, where the phase changes from output to output, in a table
+        shared by every resampler of the same filter length and conversion step. Optional: without
+        it, for other conversions and for more than one channel, processBlock gives the same bits
+        by its scalar loop. Returns 0 (also where nothing is needed). Allocates; throws
+        std::bad_alloc when the table cannot be made. */
+    virtual int prepare (float inRate, float outRate);
 
     /** Copies numFrames frames to the start of the input area; returns the samples copied. */
     virtual int setInput (const void* in, int numChannels, int numFrames) = 0;
@@ -105,6 +116,7 @@ public:
     int reset() override;
     int setInput (const void* in, int numChannels, int numFrames) override;
     int getOutputLength (int numFrames, float inRate, float outRate) override;
+    int prepare (float inRate, float outRate) override;
     int init() override;
     void release() override;
 
@@ -113,6 +125,10 @@ protected:
 
 private:
     int filterChannel (const SampleType* x, SampleType* out, int stride, double& t, int numInputFrames, float factor, float g) noexcept;
+
+    /** The float kind's filter run over contiguous frames with a phase per output, by the selected
+        level's kernel and the prepared table (same bits as filterChannel's loop). */
+    void filterPhases (const float* x, float* out, double& t, int numOutputs, float dt, float g) noexcept;
 
     /** The float kind's filter run for a whole number of frames per output, by the selected level's
         kernel (same bits as filterChannel's loop). False, with nothing done, where it does not
@@ -136,6 +152,11 @@ private:
     // Float kind: room for the level kernel to lay out the frames of one call.
     float* scratch = nullptr;
     long long scratchCapacity = 0;
+
+    // Float kind, after prepare: the filter per phase for one step (shared, read only), and the
+    // frames and rows of a chunk of outputs for the kernel.
+    std::shared_ptr<const CResamplePhaseTable> phaseTable;
+    std::unique_ptr<int[]> phaseOutputs;
 };
 
 extern template class CResampleKind<float>;

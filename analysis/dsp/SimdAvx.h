@@ -104,6 +104,26 @@ struct TvlfIsaAvx
 
     static Vec reverse (Vec v) noexcept                         { return _mm256_permute_ps (_mm256_permute2f128_ps (v, v, 0x01), 0x1b); }
 
+    /** Four columns of eight rows from offset on: columns[m] lane j is rows[j][offset + m]. Rows j
+        and j + 4 are loaded into the two halves of one vector, so in-lane shuffles finish the job
+        (no cross-lane ones). */
+    static void loadColumns (const float* const* rows, std::ptrdiff_t offset, Vec* columns) noexcept
+    {
+        Vec r[4];
+
+        for (int j = 0; j < 4; ++j)
+            r[j] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (rows[j] + offset)), _mm_loadu_ps (rows[j + 4] + offset), 1);
+
+        const Vec t0 = _mm256_unpacklo_ps (r[0], r[1]);
+        const Vec t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const Vec t2 = _mm256_unpacklo_ps (r[2], r[3]);
+        const Vec t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        columns[0] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        columns[1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        columns[2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        columns[3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+
     static Vec duplicateFirstPairs (Vec v) noexcept             { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 1, 0)); }
     static Vec duplicateSecondPairs (Vec v) noexcept            { return _mm256_shuffle_ps (v, v, _MM_SHUFFLE (3, 2, 3, 2)); }
     static Vec secondPairSigns() noexcept                       { return _mm256_castsi256_ps (_mm256_set_epi32 (INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN, 0, 0)); }

@@ -9,6 +9,7 @@
 // to a level whose processor lacks it. For the same reason the bodies use compiler built-ins and C
 // library calls instead of inline standard-library templates.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace
@@ -60,6 +61,13 @@ struct TvlfIsaPlain
     static Vec wrapFloor (Vec v) noexcept                       { return __builtin_floorf (v); }
 
     static Vec reverse (Vec v) noexcept                         { return v; }
+
+    /** Four columns of width rows from offset on: columns[m] lane j is rows[j][offset + m]. */
+    static void loadColumns (const float* const* rows, std::ptrdiff_t offset, Vec* columns) noexcept
+    {
+        for (int m = 0; m < 4; ++m)
+            columns[m] = rows[0][offset + m];
+    }
 
     /** Splits width complex pairs, p0 then p1 (2 * width floats), into real and imaginary parts. */
     static void deinterleave (Vec p0, Vec p1, Vec& re, Vec& im) noexcept

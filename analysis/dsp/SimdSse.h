@@ -101,6 +101,15 @@ struct TvlfIsaSse
     /** The lanes in reverse order. */
     static Vec reverse (Vec v) noexcept                         { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
 
+    /** Four columns of four rows from offset on: columns[m] lane j is rows[j][offset + m]. */
+    static void loadColumns (const float* const* rows, std::ptrdiff_t offset, Vec* columns) noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+            columns[j] = _mm_loadu_ps (rows[j] + offset);
+
+        transpose (columns);
+    }
+
     // Complex pairs (re, im) in adjacent lanes, for the FFT.
 
     /** Each pair of pairs (a, b) as (a, a) and (b, b). */

@@ -123,6 +123,16 @@ Resample::Resample (float inRate, float outRate, int maxFrames)
 
     if (CResampleBase::create (resampler, 6, maximumNumberOfInputFrames, 1, 0, true) != 0 || resampler == nullptr)
         throw std::bad_alloc();
+
+    try
+    {
+        resampler->prepare (inputSampleRate, outputSampleRate);
+    }
+    catch (...)
+    {
+        CResampleBase::destroy (resampler);
+        throw;
+    }
 }
 
 Resample::~Resample()

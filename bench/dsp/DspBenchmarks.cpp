@@ -178,6 +178,7 @@ void BM_resampleTo11025 (benchmark::State& state)
     const TvlfScopedCpuLevel selected (level);
     CResampleBase* resampler = nullptr;
     CResampleBase::create (resampler, 6, 4096, 1, 0, true);
+    resampler->prepare (inRate, 11025.0f);   // as the engine does
 
     const auto in = randomVector (4096, -1.0f, 1.0f, 5);
     Vector<float> out (4096);
@@ -193,5 +194,5 @@ void BM_resampleTo11025 (benchmark::State& state)
     state.SetLabel ("input frames, " + std::to_string ((int) inRate) + " Hz, level " + std::to_string (level));
 }
 
-BENCHMARK (BM_resampleTo11025)->ArgsProduct ({ allLevels, { 44100, 48000 } });
+BENCHMARK (BM_resampleTo11025)->ArgsProduct ({ allLevels, { 44100, 48000, 96000 } });
 } // namespace

@@ -1,6 +1,6 @@
-// Throughput of the key-detection engine on 60 s of 44.1 kHz stereo music-like audio, fed in
-// host-sized blocks, per processor level of the DSP operation table. The "x_realtime" counter is
-// seconds of audio analysed per second of compute.
+// Throughput of the key-detection engine on 60 s of stereo music-like audio at 44.1, 48 and 96 kHz,
+// fed in host-sized blocks, per processor level of the DSP operation table. The "x_realtime"
+// counter is seconds of audio analysed per second of compute.
 
 #include "analysis/dsp/Dispatch.h"
 #include "analysis/engine/Pipeline.h"
@@ -10,52 +10,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
 namespace
 {
-    constexpr double sampleRate = 44100.0;
+    constexpr double defaultSampleRate = 44100.0;
     constexpr double audioSeconds = 60.0;
 
     // Four-chord progression of harmonic tones with a bass line, note onsets, slight detuning
     // between the channels and some noise: busy enough that every frame passes the gate and the
     // harmonic summation runs its full number of passes.
-    const std::vector<std::vector<float>>& musicLikeAudio()
+    std::vector<std::vector<float>> makeMusicLikeAudio (double sampleRate)
     {
-        static const std::vector<std::vector<float>> audio = []
+        const size_t n = (size_t) (audioSeconds * sampleRate);
+        std::vector<std::vector<float>> channels (2, std::vector<float> (n, 0.0f));
+        const int progression[4][4] = { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 } };
+        const size_t chordLength = (size_t) (2.0 * sampleRate);
+        std::mt19937 random (11);
+        std::normal_distribution<float> noise (0.0f, 0.01f);
+
+        for (size_t i = 0; i < n; ++i)
         {
-            const size_t n = (size_t) (audioSeconds * sampleRate);
-            std::vector<std::vector<float>> channels (2, std::vector<float> (n, 0.0f));
-            const int progression[4][4] = { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 } };
-            const size_t chordLength = (size_t) (2.0 * sampleRate);
-            std::mt19937 random (11);
-            std::normal_distribution<float> noise (0.0f, 0.01f);
+            const auto& chord = progression[(i / chordLength) % 4];
+            const double t = (double) (i % chordLength) / sampleRate;
+            const double envelope = std::exp (-1.5 * t);
 
-            for (size_t i = 0; i < n; ++i)
+            for (int c = 0; c < 2; ++c)
             {
-                const auto& chord = progression[(i / chordLength) % 4];
-                const double t = (double) (i % chordLength) / sampleRate;
-                const double envelope = std::exp (-1.5 * t);
+                double sample = 0.0;
 
-                for (int c = 0; c < 2; ++c)
+                for (int note : chord)
                 {
-                    double sample = 0.0;
+                    const double f = 440.0 * std::pow (2.0, (note - 69) / 12.0) * (c == 0 ? 1.0 : 1.0007);
 
-                    for (int note : chord)
-                    {
-                        const double f = 440.0 * std::pow (2.0, (note - 69) / 12.0) * (c == 0 ? 1.0 : 1.0007);
-
-                        for (int h = 1; h <= 8 && f * h < 5000.0; ++h)
-                            sample += 0.05 / h * std::sin (6.283185307179586 * f * h * (double) i / sampleRate + h);
-                    }
-
-                    channels[(size_t) c][i] = (float) (sample * envelope) + noise (random);
+                    for (int h = 1; h <= 8 && f * h < 5000.0; ++h)
+                        sample += 0.05 / h * std::sin (6.283185307179586 * f * h * (double) i / sampleRate + h);
                 }
-            }
 
-            return channels;
-        }();
+                channels[(size_t) c][i] = (float) (sample * envelope) + noise (random);
+            }
+        }
+
+        return channels;
+    }
+
+    const std::vector<std::vector<float>>& musicLikeAudio (double sampleRate = defaultSampleRate)
+    {
+        static std::map<double, std::vector<std::vector<float>>> audioByRate;
+        auto& audio = audioByRate[sampleRate];
+
+        if (audio.empty())
+            audio = makeMusicLikeAudio (sampleRate);
 
         return audio;
     }
@@ -64,6 +71,7 @@ namespace
     {
         TvlfScopedCpuLevel level ((int) state.range (0));
         const int blockSize = (int) state.range (1);
+        const auto sampleRate = (double) state.range (2);
 
         if (tvlfGetCpuLevel() != (int) state.range (0))
         {
@@ -71,7 +79,7 @@ namespace
             return;
         }
 
-        const auto& audio = musicLikeAudio();
+        const auto& audio = musicLikeAudio (sampleRate);
         const int total = (int) audio[0].size();
 
         for (auto _ : state)
@@ -97,7 +105,7 @@ namespace
     void engineQuery (benchmark::State& state)
     {
         pROSiLIf* engine = nullptr;
-        pROSiLIf::create (engine, (float) sampleRate, 2);
+        pROSiLIf::create (engine, (float) defaultSampleRate, 2);
         const auto& audio = musicLikeAudio();
         float* channels[] = { const_cast<float*> (audio[0].data()), const_cast<float*> (audio[1].data()) };
         engine->process (channels, 16384);
@@ -119,7 +127,7 @@ namespace
         for (auto _ : state)
         {
             pROSiLIf* engine = nullptr;
-            pROSiLIf::create (engine, (float) sampleRate, 2);
+            pROSiLIf::create (engine, (float) state.range (0), 2);
             benchmark::DoNotOptimize (engine);
             pROSiLIf::destroy (engine);
         }
@@ -184,10 +192,10 @@ namespace
 }
 
 BENCHMARK (engineThroughput)
-    ->ArgNames ({ "level", "block" })
-    ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 4096 } })
-    ->Args ({ 6, 512 })
-    ->Args ({ 6, 16384 })
+    ->ArgNames ({ "level", "block", "rate" })
+    ->ArgsProduct ({ { 0, 3, 4, 5, 6 }, { 4096 }, { 44100, 48000, 96000 } })
+    ->Args ({ 6, 512, 44100 })
+    ->Args ({ 6, 16384, 44100 })
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -196,5 +204,5 @@ BENCHMARK_CAPTURE (frameStage, whitening, Stage::whitening)->ArgName ("level")->
 BENCHMARK_CAPTURE (frameStage, harmonicSummation, Stage::harmonicSummation)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (frameStage, pitchExtraction, Stage::pitchExtraction)->ArgName ("level")->Arg (0)->Arg (6)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK (engineCreate)->Unit (benchmark::kMillisecond);
+BENCHMARK (engineCreate)->ArgName ("rate")->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
 BENCHMARK (engineQuery)->ArgName ("template")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);

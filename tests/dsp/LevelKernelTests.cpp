@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <random>
 #include <vector>
 
 using dspTest::levelName;
@@ -47,6 +51,7 @@ TEST (LevelTables, EveryLevelFillsEverySlot)
         EXPECT_EQ (k.level, level);
         EXPECT_NE (k.butterflyStage, nullptr) << levelName (level);
         EXPECT_NE (k.resampleWholeStep, nullptr) << levelName (level);
+        EXPECT_NE (k.resamplePhases, nullptr) << levelName (level);
         EXPECT_NE (k.butterflyStagePair, nullptr) << levelName (level);
         EXPECT_NE (k.firstStage, nullptr) << levelName (level);
         EXPECT_NE (k.forwardSplit, nullptr) << levelName (level);
@@ -115,6 +120,82 @@ TEST (LevelKernels, WholeStepResamplingGivesTheBitsOfOneOutputAfterTheOther)
                                                       << ", " << numOutputs << " outputs, taps " << taps.left << "/" << taps.right;
                     }
                 }
+            }
+        }
+    }
+}
+
+TEST (LevelKernels, PhaseResamplingGivesTheBitsOfOneOutputAfterTheOther)
+{
+    // Rows of random coefficients whose wings differ in length from row to row (as the resampler's
+    // do, by one tap), centres 4 or 5 frames apart, and frames past every output's own wings made
+    // NaN: a kernel that let a padded tap into a sum would turn it NaN.
+    constexpr int rowLength = 28;
+    constexpr int numRows = 61;
+    unsigned int seed = 5;
+    const auto coefficients = randomFloats (numRows * rowLength, -1.0f, 1.0f, ++seed);
+    std::vector<int> leftTaps (numRows), rightTaps (numRows);
+    std::mt19937 random (17);
+
+    for (int numTaps : { 26, 3, 1 })
+    {
+        for (int row = 0; row < numRows; ++row)
+        {
+            leftTaps[(size_t) row] = numTaps - (row % 3 == 0 ? 1 : 0);
+            rightTaps[(size_t) row] = std::max (0, numTaps - 1 - (row % 2));
+        }
+
+        const TvlfPhaseRows rows { coefficients.data(), rowLength, leftTaps.data(), rightTaps.data() };
+
+        for (int numOutputs : { 0, 1, 3, 4, 5, 7, 8, 9, 17, 100, 256 })
+        {
+            std::vector<int> frames, leftRows, rightRows;
+            int centre = rowLength + 4;
+
+            for (int k = 0; k < numOutputs; ++k, centre += 4 + (int) (random() % 2))
+            {
+                frames.push_back (centre);
+                leftRows.push_back ((int) (random() % numRows));
+                rightRows.push_back ((int) (random() % numRows));
+            }
+
+            auto input = randomFloats (centre + rowLength + 8, -1.0f, 1.0f, ++seed);
+            std::vector<bool> used (input.size(), false);
+            std::vector<float> expected ((size_t) numOutputs);
+
+            for (int k = 0; k < numOutputs; ++k)
+            {
+                const float* l = coefficients.data() + leftRows[(size_t) k] * rowLength;
+                const float* r = coefficients.data() + rightRows[(size_t) k] * rowLength;
+                const int c = frames[(size_t) k];
+                float sum = 0.0f, total = 0.0f;
+
+                for (int n = 0; n < leftTaps[(size_t) leftRows[(size_t) k]]; ++n)
+                {
+                    sum += l[n] * input[(size_t) (c - n)];
+                    used[(size_t) (c - n)] = true;
+                }
+
+                for (int n = 0; n < rightTaps[(size_t) rightRows[(size_t) k]]; ++n)
+                {
+                    total += r[n] * input[(size_t) (c + 1 + n)];
+                    used[(size_t) (c + 1 + n)] = true;
+                }
+
+                expected[(size_t) k] = (total + sum) * 0.7f;
+            }
+
+            for (size_t i = 0; i < input.size(); ++i)
+                if (! used[i])
+                    input[i] = std::nanf ("");
+
+            for (int level : supportedLevels())
+            {
+                std::vector<float> out ((size_t) numOutputs, -1.0f);
+                tvlfKernelsForLevel (level).resamplePhases (input.data(), out.data(), numOutputs, frames.data(), leftRows.data(),
+                                                            rightRows.data(), rows, 0.7f);
+                ASSERT_TRUE (std::equal (out.begin(), out.end(), expected.begin(), [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }))
+                    << levelName (level) << ", " << numOutputs << " outputs, " << numTaps << " taps";
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -243,6 +244,48 @@ TEST (Resampler, AnyPartitionWithALargeEnoughFirstBlockGivesTheSameBits)
             const size_t common = std::min (out.size(), expected.size());
             const auto mismatch = std::mismatch (out.begin(), out.begin() + (std::ptrdiff_t) common, expected.begin());
             ASSERT_EQ (mismatch.first - out.begin(), (std::ptrdiff_t) common) << inRate << ", blocks up to " << maxBlock;
+        }
+    }
+}
+
+TEST (Resampler, PreparedConversionsGiveTheBitsOfTheScalarLoopAtEveryLevel)
+{
+    // A prepared resampler converts with the level kernel over its per-phase table; an unprepared
+    // one runs the scalar loop. Both streams are cut into the same ragged blocks, and the input
+    // holds a full-scale stretch, silence and a step.
+    struct Conversion { float inRate, outRate; };
+    const int length = 60000;
+    auto in = randomFloats (length, -1.0f, 1.0f, 43);
+    std::fill (in.begin() + 20000, in.begin() + 21000, 0.0f);
+    std::fill (in.begin() + 30000, in.begin() + 31000, 1.0f);
+
+    for (const Conversion c : { Conversion { 48000.0f, 11025.0f }, Conversion { 96000.0f, 11025.0f }, Conversion { 32000.0f, 11025.0f },
+                                Conversion { 88200.0f, 11025.0f }, Conversion { 8000.0f, 11025.0f }, Conversion { 44100.0f, 48000.0f } })
+    {
+        auto reference = makeResampler();
+        std::vector<int> blocks { reference->getHistoryFrames (c.inRate, c.outRate) };
+        std::mt19937 random (3);
+
+        for (int total = blocks[0]; total < length;)
+        {
+            blocks.push_back (std::min ((int) (random() % 5000), length - total));
+            total += blocks.back();
+        }
+
+        std::vector<int> expectedCounts;
+        const auto expected = convert (*reference, in, blocks, c.inRate, c.outRate, &expectedCounts);
+
+        for (int level : supportedLevels())
+        {
+            TvlfScopedCpuLevel scoped (level);
+            auto prepared = makeResampler();
+            EXPECT_EQ (prepared->prepare (c.inRate, c.outRate), 0);
+            std::vector<int> counts;
+            const auto out = convert (*prepared, in, blocks, c.inRate, c.outRate, &counts);
+            EXPECT_EQ (counts, expectedCounts);
+            ASSERT_EQ (out.size(), expected.size());
+            ASSERT_TRUE (std::memcmp (out.data(), expected.data(), sizeof (float) * out.size()) == 0)
+                << c.inRate << " to " << c.outRate << ", " << levelName (level);
         }
     }
 }
