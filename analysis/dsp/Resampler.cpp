@@ -93,12 +93,19 @@ int countOutputs (int numInputFrames, float factor) noexcept
     if (numInputFrames <= 0)
         return 0;
 
+    // The first k from 1 whose rounded position k × dt reaches the end of the input. The rounded
+    // position never falls as k grows, so the search starts from an estimate next to the answer
+    // (down while the one before already reaches the end, then up until k does).
     const float dt = 1.0f / factor;
-    int k = 0;
+    const long end = 100L * numInputFrames;
+    const auto reachesEnd = [dt, end] (int k) { return std::lrintf ((float) k * dt * 100.0f) >= end; };
+    int k = std::max (1, (int) ((double) numInputFrames * (double) factor));
 
-    do
+    while (k > 1 && reachesEnd (k - 1))
+        --k;
+
+    while (! reachesEnd (k))
         ++k;
-    while (std::lrintf ((float) k * dt * 100.0f) < 100L * numInputFrames);
 
     return k;
 }

@@ -165,6 +165,35 @@ TEST (Resampler, OutputCountsForTheEngineRates)
     EXPECT_EQ (counts, (std::vector<int> { 4089, 4096, 4096 }));
 }
 
+TEST (Resampler, OutputCountsFollowTheRoundingRuleAtEveryLength)
+{
+    // When downsampling, a run of n input frames gives the first count k from 1 whose rounded
+    // position lrintf (k × (1 / factor) × 100) reaches 100 × n, as a literal search finds it.
+    const auto literalCount = [] (int n, float factor)
+    {
+        const float dt = 1.0f / factor;
+        int k = 0;
+
+        do
+            ++k;
+        while (std::lrintf ((float) k * dt * 100.0f) < 100L * n);
+
+        return k;
+    };
+
+    for (float inRate : { 48000.0f, 96000.0f, 44100.0f, 32000.0f, 192000.0f, 11026.0f, 22050.0f })
+    {
+        auto resampler = makeResampler (0, 1 << 20);
+        const int history = resampler->getHistoryFrames (inRate, 11025.0f);
+        const float factor = 11025.0f / inRate;
+
+        for (int n = 1; n < 70000; n += (n < 3000 ? 1 : 97))
+            ASSERT_EQ (resampler->getOutputLength (n + history, inRate, 11025.0f), literalCount (n, factor)) << inRate << ", " << n;
+
+        EXPECT_EQ (resampler->getOutputLength (history, inRate, 11025.0f), 0) << inRate;
+    }
+}
+
 TEST (Resampler, DcSettlesAtTheGain)
 {
     for (int level : supportedLevels())
