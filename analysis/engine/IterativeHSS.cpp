@@ -137,17 +137,27 @@ namespace
         for (int step = 0; step < numSteps; ++step)
         {
             const int first = step * binsPerStep;
+            constexpr int blocksPerStep = binsPerStep / binsPerBlock;
             int allHarmonics = t.blockMinCounts[first / binsPerBlock];
             int someHarmonics = t.blockMaxCounts[first / binsPerBlock];
+            int blockMost[blocksPerStep];
 
-            for (int block = first / binsPerBlock + 1; block < (first + binsPerStep) / binsPerBlock; ++block)
+            for (int b = 0; b < blocksPerStep; ++b)
             {
+                const int block = first / binsPerBlock + b;
                 allHarmonics = std::min (allHarmonics, t.blockMinCounts[block]);
                 someHarmonics = std::max (someHarmonics, t.blockMaxCounts[block]);
+                blockMost[b] = t.blockMaxCounts[block];
             }
 
             const float* r = t.residual + first;
-            Lanes sums[numVectors] {};
+
+            // The sums start from +0 one by one (as register values: zeroing the array as a
+            // whole made a memory clear of every step).
+            Lanes sums[numVectors];
+
+            for (int k = 0; k < numVectors; ++k)
+                sums[k] = Lanes {};
 
             // Harmonics every bin of the step has.
             for (int h = 0; h < allHarmonics; ++h)
@@ -164,7 +174,8 @@ namespace
             }
 
             // Harmonics only some bins have: the others add +0, which leaves a sum as it is
-            // (a -0 sum becomes +0, which compares the same) and keeps NaN out of it.
+            // (a -0 sum becomes +0, which compares the same) and keeps NaN out of it. A block
+            // stops once its own bins have no more (the next block's bins have fewer).
             for (int h = allHarmonics; h < someHarmonics; ++h)
             {
                 const float* harmonic = r + t.offsets[h];
@@ -173,6 +184,9 @@ namespace
 
                 for (int k = 0; k < numVectors; ++k)
                 {
+                    if (h >= blockMost[k * width / binsPerBlock])
+                        continue;
+
                     Lanes v, limits;
                     std::memcpy (&v, harmonic + k * width, sizeof (v));
                     std::memcpy (&limits, t.countLimits + first + k * width, sizeof (limits));
@@ -181,7 +195,8 @@ namespace
                 }
             }
 
-            std::memcpy (t.salience + first, sums, sizeof (sums));
+            for (int k = 0; k < numVectors; ++k)
+                std::memcpy (t.salience + first + k * width, sums + k, sizeof (Lanes));
 
             const bool partial = first + binsPerStep > t.numBins;
 
@@ -269,7 +284,10 @@ namespace
                 some = std::max (some, t.cellMaxCounts[again[i]]);
             }
 
-            Lanes sums[numVectors] {};
+            Lanes sums[numVectors];
+
+            for (int k = 0; k < numVectors; ++k)
+                sums[k] = Lanes {};
 
             for (int h = 0; h < all; ++h)
             {
