@@ -244,13 +244,20 @@ void CtvlfFFTGen::loadBitReversed (float* z, const float* in) const noexcept
             z[2 * k + 1] = source < blockPairs ? in[2 * source + 1] : 0.0f;
         }
     }
-    else if (blockPairs == m)
+    else if (blockPairs == m && m >= 2)
     {
-        for (int k = 0; k < m; ++k)
+        // Points k and k + m / 2 come from neighbours s and s + 1 (s even): one contiguous load of
+        // two points and their window values serves both.
+        for (int k = 0; k < m / 2; ++k)
         {
-            const int source = bitReversed[k];
-            z[2 * k] = in[2 * source] * window[2 * source];
-            z[2 * k + 1] = in[2 * source + 1] * window[2 * source + 1];
+            const int source = 2 * bitReversed[k];
+            float product[4];
+
+            for (int i = 0; i < 4; ++i)
+                product[i] = in[source + i] * window[source + i];
+
+            std::memcpy (z + 2 * k, product, sizeof (float) * 2);
+            std::memcpy (z + 2 * k + m, product + 2, sizeof (float) * 2);
         }
     }
     else
