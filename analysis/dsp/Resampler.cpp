@@ -3,13 +3,13 @@
 #include "analysis/dsp/Dispatch.h"
 #include "analysis/dsp/LevelKernels.h"
 #include "analysis/dsp/Memory.h"
+#include "analysis/dsp/SharedTables.h"
 #include "analysis/dsp/Status.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -38,32 +38,6 @@ constexpr int phaseChunk = 256;
 // Phase tables beyond this many floats (filter lengths far above the engine's at small steps) are
 // not made; those conversions keep the scalar loop.
 constexpr long long maxPhaseTableFloats = 1 << 22;
-
-/** The table of tableLength and step, shared: one already in use, else a new one from make. The
-    last few made stay alive after their resamplers go, so engines made one after another at one
-    rate do not lay the filter out again each time. */
-template <typename Make>
-std::shared_ptr<const CResamplePhaseTable> sharedPhaseTable (int tableLength, int step, Make&& make)
-{
-    static std::mutex mutex;
-    static std::vector<std::weak_ptr<const CResamplePhaseTable>> tables;
-    static std::shared_ptr<const CResamplePhaseTable> recent[4];
-    static int nextRecent = 0;
-
-    const std::lock_guard<std::mutex> lock (mutex);
-
-    tables.erase (std::remove_if (tables.begin(), tables.end(), [] (const auto& w) { return w.expired(); }), tables.end());
-
-    for (const auto& w : tables)
-        if (auto table = w.lock(); table != nullptr && table->tableLength == tableLength && table->step == step)
-            return table;
-
-    std::shared_ptr<const CResamplePhaseTable> table = make();
-    tables.push_back (table);
-    recent[nextRecent] = table;
-    nextRecent = (nextRecent + 1) % 4;
-    return table;
-}
 
 template <typename SampleType>
 SampleType* allocateSamples (int count)
@@ -403,7 +377,15 @@ int CResampleKind<SampleType>::prepare (float inRate, float outRate)
         if ((long long) (step + 1) * rowLength > maxPhaseTableFloats)
             return 0;
 
-        phaseTable = sharedPhaseTable (tableLength, step, [&]
+        struct Key
+        {
+            int tableLength, step;
+            bool operator== (const Key& other) const noexcept { return tableLength == other.tableLength && step == other.step; }
+        };
+
+        static TvlfSharedTables<Key, CResamplePhaseTable> tables;
+
+        phaseTable = tables.get (Key { tableLength, step }, [&]
         {
             // Left wings start at rows 0 to step − 1, right wings at rows 1 to step (a phase of 0
             // skips the centre tap).

@@ -1,5 +1,7 @@
 #include "analysis/engine/LogFreqSpectrum.h"
 
+#include "analysis/dsp/SharedTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,34 +24,55 @@ LogFreqSpectrum::LogFreqSpectrum()
     tvlfSetCpuLevel (-1);
 }
 
-LogFreqSpectrum::~LogFreqSpectrum()
-{
-    release();
-}
+LogFreqSpectrum::~LogFreqSpectrum() = default;
 
-void LogFreqSpectrum::release()
+LogFreqSpectrum::Design::~Design()
 {
-    bands.clear();
-    numBands = 0;
-
     if (fft != nullptr)
         eops::fftDestroy (fft);
-
-    fft = nullptr;
 }
 
 bool LogFreqSpectrum::init (const Config& config)
 {
-    release();
+    design = nullptr;
 
-    if (eops::fftCreate (fft, config.fftSize, 1, 2) != 0 || fft == nullptr)
+    // The band weights' sums, like the FFT, depend on the processor level.
+    struct Key
     {
-        fft = nullptr;
-        return false;
-    }
+        Config config;
+        int level;
 
+        bool operator== (const Key& other) const noexcept
+        {
+            return config.sampleRate == other.config.sampleRate && config.minFrequency == other.config.minFrequency
+                && config.numOctaves == other.config.numOctaves && config.binsPerSemitone == other.config.binsPerSemitone
+                && config.fftSize == other.config.fftSize && config.fineGridFactor == other.config.fineGridFactor
+                && level == other.level;
+        }
+    };
+
+    static TvlfSharedTables<Key, Design> designs;
+    auto shared = designs.get (Key { config, tvlfGetCpuLevel() }, [&config] { return makeDesign (config); });
+
+    if (shared->fft == nullptr)
+        return false;
+
+    design = std::move (shared);
     fftSize = config.fftSize;
     fftBuffer = Vector<float> (fftSize);
+    return true;
+}
+
+std::shared_ptr<const LogFreqSpectrum::Design> LogFreqSpectrum::makeDesign (const Config& config)
+{
+    auto made = std::make_shared<Design>();
+    Design& d = *made;
+
+    if (eops::fftCreate (d.fft, config.fftSize, 1, 2) != 0 || d.fft == nullptr)
+    {
+        d.fft = nullptr;
+        return made;
+    }
 
     const int bandsPerOctave = 12 * config.binsPerSemitone;
     const float B = (float) bandsPerOctave;
@@ -58,8 +81,7 @@ bool LogFreqSpectrum::init (const Config& config)
     const float fs = config.sampleRate;
     const float lnTwo = std::log (2.0f);
 
-    usedBins = 0;
-    numBands = (int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f);
+    int numBands = (int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f);
 
     // Interpolation kernel spreading one FFT bin over the fine grid from one bin below to one above.
     const int kernelSize = 2 * F - 1;
@@ -96,7 +118,8 @@ bool LogFreqSpectrum::init (const Config& config)
         pointWidth[(size_t) i] = pointWidth[(size_t) i] * lnTwo / B;
     }
 
-    bands.reserve ((size_t) numBands);
+    d.numBands = numBands;
+    d.bands.reserve ((size_t) numBands);
 
     for (int n = 0; n < numBands; ++n)
     {
@@ -138,18 +161,20 @@ bool LogFreqSpectrum::init (const Config& config)
                 band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
         }
 
-        usedBins = std::max (usedBins, band->firstBin + band->numBins);
-        bands.push_back (std::move (band));
+        d.usedBins = std::max (d.usedBins, band->firstBin + band->numBins);
+        d.bands.push_back (std::move (band));
     }
 
-    return true;
+    return made;
 }
 
 void LogFreqSpectrum::process (Vector<float>& out, const Vector<float>& frame)
 {
     float* buffer = fftBuffer.data;
+    const int numBands = design->numBands;
+    const int usedBins = design->usedBins;
 
-    fft->forward (buffer, frame.data);
+    design->fft->forward (buffer, frame.data);
 
     // Only the bins the bands read are needed; the ones above are left as the transform left them.
     eops::permMagnitude (buffer, buffer, std::min (usedBins, fftSize / 2));
@@ -159,7 +184,7 @@ void LogFreqSpectrum::process (Vector<float>& out, const Vector<float>& frame)
 
     for (int i = 0; i < count; ++i)
     {
-        const Band& band = *bands[(size_t) i];
+        const Band& band = *design->bands[(size_t) i];
         out.data[i] = eops::dot (buffer + band.firstBin, band.weights.data, band.numBins);
     }
 }

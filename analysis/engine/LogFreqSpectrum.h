@@ -11,7 +11,9 @@
     against the interpolation kernel of every FFT bin it touches, so a band costs one short dot
     product over the FFT magnitudes.
 
-    init builds everything (allocates); process allocates nothing. One thread at a time.
+    init builds everything (allocates), or shares the bands and the FFT of another spectrum made
+    with the same configuration at the same processor level (they are read only); process
+    allocates nothing. One thread at a time per object.
 */
 class LogFreqSpectrum
 {
@@ -45,18 +47,27 @@ public:
     /** out[0..numBands-1] = the band values of frame (fftSize samples are read). */
     void process (Vector<float>& out, const Vector<float>& frame);
 
-    int getNumBands() const noexcept                { return numBands; }
-    const Band& getBand (int index) const           { return *bands[(size_t) index]; }
+    int getNumBands() const noexcept                { return design != nullptr ? design->numBands : 0; }
+    const Band& getBand (int index) const           { return *design->bands[(size_t) index]; }
 
 private:
-    void release();
+    /** What init builds for a configuration: read only once made, shared between spectra (the
+        FFT's forward transform writes only to its output). */
+    struct Design
+    {
+        ~Design();
 
-    int numBands = 0;
-    std::vector<std::unique_ptr<Band>> bands;
-    CtvlfFFT_If* fft = nullptr;
+        int numBands = 0;
+        std::vector<std::unique_ptr<Band>> bands;
+        CtvlfFFT_If* fft = nullptr;
+        int usedBins = 0;       // the FFT bins below this are read by some band
+    };
+
+    static std::shared_ptr<const Design> makeDesign (const Config& config);
+
+    std::shared_ptr<const Design> design;
     Vector<float> fftBuffer;
     int fftSize = 0;
-    int usedBins = 0;           // the FFT bins below this are read by some band
 };
 
 /*  Removes the slowly varying envelope of a log-frequency spectrum: subtracts a local mean, drops

@@ -1,3 +1,4 @@
+#include "analysis/dsp/Dispatch.h"
 #include "analysis/engine/LogFreqSpectrum.h"
 #include "analysis/engine/Pipeline.h"
 
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -62,6 +64,62 @@ TEST (LogFreqSpectrum, EngineBandLayout)
 
     EXPECT_NEAR (PipelineConstants::binFrequency (147), 440.0f, 1.0e-3f);
     EXPECT_NEAR (PipelineConstants::binFrequency (255), 3520.0f, 5.0e-3f);
+}
+
+TEST (LogFreqSpectrum, SpectraShareTheBandsOfOneConfigurationAndLevel)
+{
+    // Bands made at one level are summed in that level's order, so another level gets its own;
+    // a spectrum made after every user of a design is gone still gives the same values.
+    const auto frame = sineFrame (440.0);
+    Vector<float> expected (256), out (256);
+
+    for (int level : { (int) tvlfLevelGeneric, tvlfGetBestCpuLevel() })
+    {
+        TvlfScopedCpuLevel scoped (level);
+        auto first = std::make_unique<LogFreqSpectrum>();
+        LogFreqSpectrum second;
+        ASSERT_TRUE (first->init (engineConfig()));
+        ASSERT_TRUE (second.init (engineConfig()));
+        EXPECT_EQ (&first->getBand (100), &second.getBand (100));
+        first->process (expected, frame);
+
+        auto other = engineConfig();
+        other.minFrequency *= 2.0f;
+        LogFreqSpectrum different;
+        ASSERT_TRUE (different.init (other));
+        EXPECT_NE (&different.getBand (100), &second.getBand (100));
+
+        first.reset();
+        second.process (out, frame);
+        EXPECT_TRUE (std::equal (out.data, out.data + out.size, expected.data));
+
+        for (int i = 0; i < 10; ++i)
+        {
+            LogFreqSpectrum later;
+            ASSERT_TRUE (later.init (other));
+            later.process (out, frame);
+        }
+
+        LogFreqSpectrum again;
+        ASSERT_TRUE (again.init (engineConfig()));
+        again.process (out, frame);
+        EXPECT_TRUE (std::equal (out.data, out.data + out.size, expected.data));
+    }
+
+    LogFreqSpectrum plain, best;
+    {
+        TvlfScopedCpuLevel scoped (tvlfLevelGeneric);
+        ASSERT_TRUE (plain.init (engineConfig()));
+    }
+    {
+        TvlfScopedCpuLevel scoped (tvlfGetBestCpuLevel());
+        ASSERT_TRUE (best.init (engineConfig()));
+    }
+
+    if (tvlfGetBestCpuLevel() != tvlfLevelGeneric)
+    {
+        EXPECT_NE (&plain.getBand (100), &best.getBand (100));
+    }
 }
 
 // The band design written out for one band at a time, straight from its formulas: the weights
