@@ -88,3 +88,72 @@ TEST (DispatchThreads, SelectingFromManyThreadsWhileOthersComputeIsSafe)
     tvlfSetCpuLevel (-1);
     EXPECT_EQ (tvlfGetCpuLevel(), tvlfGetBestCpuLevel());
 }
+
+// Resamplers made on several threads at once share one per-phase table per conversion (made by
+// whichever thread comes first, dropped and made again as the last user goes) and convert with
+// it side by side; every stream must come out with the bits of the scalar loop.
+TEST (DispatchThreads, ResamplersMadeOnManyThreadsShareTheirTablesSafely)
+{
+    const float rates[] = { 48000.0f, 96000.0f, 32000.0f };
+    std::vector<float> in (20000);
+
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = (float) std::sin (0.01 * (double) i * (1.0 + 1.0e-4 * (double) i));
+
+    const auto convert = [&in] (float inRate, bool prepare)
+    {
+        CResampleBase* r = nullptr;
+        std::vector<float> out;
+
+        if (CResampleBase::create (r, 6, 4096, 1, 0, true) != 0 || r == nullptr)
+            return out;
+
+        if (prepare)
+            r->prepare (inRate, 11025.0f);
+
+        std::vector<float> block (4096);
+
+        for (size_t start = 0; start + 4096 <= in.size(); start += 4096)
+        {
+            const int n = CResampleBase::process (r, in.data() + start, block.data(), inRate, 11025.0f, 1, 4096);
+            out.insert (out.end(), block.begin(), block.begin() + n);
+        }
+
+        CResampleBase::destroy (r);
+        return out;
+    };
+
+    std::vector<std::vector<float>> expected;
+
+    for (float rate : rates)
+        expected.push_back (convert (rate, false));
+
+    const int numThreads = 6;
+    std::atomic<int> failures { 0 };
+    std::atomic<bool> go { false };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        threads.emplace_back ([t, &rates, &expected, &convert, &failures, &go]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+
+            for (int round = 0; round < 6; ++round)
+            {
+                const int which = (t + round) % 3;
+
+                if (convert (rates[which], true) != expected[(size_t) which])
+                    failures.fetch_add (1);
+            }
+        });
+    }
+
+    go = true;
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (failures.load(), 0);
+}
