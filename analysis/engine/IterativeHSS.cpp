@@ -390,6 +390,25 @@ int IterativeHSS::init (const Config& newConfig)
 
     config = c;
 
+    if (config.harmonicWeight == nullptr)
+        config.harmonicWeight = defaultWeight;
+
+    if (config.attenuation == nullptr)
+        config.attenuation = defaultAttenuation;
+
+    residual = Vector<float> (config.numBins);
+    output = Vector<float> (config.numBins);
+
+    findBinRange();
+    makeHarmonicTables();
+    countHarmonics();
+    makePassTables();
+    findCellsChangedByPicks();
+    return ok;
+}
+
+void IterativeHSS::findBinRange()
+{
     const float bpo = (float) (12 * config.binsPerSemitone);
     const float lastBin = (float) (config.numBins - 1);
 
@@ -402,16 +421,11 @@ int IterativeHSS::init (const Config& newConfig)
     lowBin = (int) std::ceil (std::max (0.0f, binPosition (config.lowestFrequency, config.minFrequency, bpo)));
     highBin = upperBin (config.highestFrequency);
     highestHarmonicBin = upperBin (config.highestHarmonicFrequency);
+}
 
-    if (config.harmonicWeight == nullptr)
-        config.harmonicWeight = defaultWeight;
-
-    if (config.attenuation == nullptr)
-        config.attenuation = defaultAttenuation;
-
-    residual = Vector<float> (config.numBins);
-    output = Vector<float> (config.numBins);
-
+void IterativeHSS::makeHarmonicTables()
+{
+    const float bpo = (float) (12 * config.binsPerSemitone);
     const int H = config.numHarmonics;
     weights = Vector<float> (H);
     attenuations = Vector<float> (H);
@@ -424,6 +438,17 @@ int IterativeHSS::init (const Config& newConfig)
         attenuations.data[h] = std::max (0.0f, config.attenuation (h));
     }
 
+    // With these, a residual without negative values only shrinks from pass to pass.
+    residualOnlyShrinks = true;
+
+    for (int h = 0; h < H; ++h)
+        if (! (attenuations.data[h] <= 1.0f) || ! std::isfinite (weights.data[h]))
+            residualOnlyShrinks = false;
+}
+
+void IterativeHSS::countHarmonics()
+{
+    const float bpo = (float) (12 * config.binsPerSemitone);
     counts.assign (config.numBins, 0);
 
     for (int i = std::max (0, lowBin); i <= highBin; ++i)
@@ -436,10 +461,19 @@ int IterativeHSS::init (const Config& newConfig)
             count = (int) std::floor (x);
 
         // Offsets grow with h, so this also keeps every harmonic inside the spectrum.
-        counts[i] = std::max (0, std::min (count + 1, H));
+        counts[i] = std::max (0, std::min (count + 1, config.numHarmonics));
     }
+}
 
-    const int paddedBins = (config.numBins + widestStep - 1) / widestStep * widestStep;
+int IterativeHSS::getPaddedBins() const noexcept
+{
+    return (config.numBins + widestStep - 1) / widestStep * widestStep;
+}
+
+void IterativeHSS::makePassTables()
+{
+    const int H = config.numHarmonics;
+    const int paddedBins = getPaddedBins();
     salience = Vector<float> (paddedBins);
     paddedResidual = Vector<float> (paddedBins + offsets[H - 1]);
     countLimits = Vector<float> (paddedBins);
@@ -495,9 +529,13 @@ int IterativeHSS::init (const Config& newConfig)
 
     for (int i = 0; i < config.numBins; ++i)
         countLimits.data[i] = (float) counts[i];
+}
 
+void IterativeHSS::findCellsChangedByPicks()
+{
     // The cells whose salience reads a residual bin that picking bin p changes.
-    const int numCells = paddedBins / binsPerCell;
+    const int H = config.numHarmonics;
+    const int numCells = getPaddedBins() / binsPerCell;
     numCellWords = (numCells + cellsPerWord - 1) / cellsPerWord;
     cellsChangedByPick.assign (config.numBins * numCellWords, 0);
     dirtyCells.assign (numCellWords, 0);
@@ -521,15 +559,6 @@ int IterativeHSS::init (const Config& newConfig)
             }
         }
     }
-
-    // With these, a residual without negative values only shrinks from pass to pass.
-    residualOnlyShrinks = true;
-
-    for (int h = 0; h < H; ++h)
-        if (! (attenuations.data[h] <= 1.0f) || ! std::isfinite (weights.data[h]))
-            residualOnlyShrinks = false;
-
-    return ok;
 }
 
 int IterativeHSS::process (const Vector<float>& spectrum)

@@ -76,6 +76,15 @@ public:
 private:
     int copyInto (Vector<float>& out, const Vector<float>& source) const;
 
+    // The steps of init, in order.
+    void findBinRange();                // lowBin, highBin, highestHarmonicBin
+    void makeHarmonicTables();          // weights, offsets, attenuations, residualOnlyShrinks
+    void countHarmonics();              // counts
+    void makePassTables();              // the padded buffers and the count ranges of the passes
+    void findCellsChangedByPicks();     // the later passes' cell bookkeeping
+
+    int getPaddedBins() const noexcept;
+
     Config config { 1.0f, 1, 1 };
     int lowBin = 0;
     int highBin = 0;
