@@ -63,6 +63,128 @@ bool LogFreqSpectrum::init (const Config& config)
     return true;
 }
 
+namespace
+{
+    /*  The band design of one configuration, step by step: the FFT bins' interpolation kernel on
+        the fine grid, what depends on a grid point alone, then each band's raised cosine on the
+        fine grid integrated against the kernel of every bin it touches.
+    */
+    class BandDesigner
+    {
+    public:
+        explicit BandDesigner (const LogFreqSpectrum::Config& configToUse)
+            : config (configToUse),
+              B ((float) (12 * config.binsPerSemitone)),
+              F (config.fineGridFactor),
+              L ((float) F * (float) config.fftSize),
+              fs (config.sampleRate),
+              stepDown (std::pow (2.0f, -1.0f / B)),
+              stepUp (std::pow (2.0f, 1.0f / B)),
+              numBands ((int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f))
+        {
+        }
+
+        int getNumBands() const noexcept    { return numBands; }
+
+        /** Interpolation kernel spreading one FFT bin over the fine grid from one bin below to one above. */
+        void makeBinKernel()
+        {
+            const int kernelSize = 2 * F - 1;
+            kernel.resize ((size_t) kernelSize);
+
+            for (int i = 0; i < kernelSize; ++i)
+                kernel[(size_t) i] = 0.5f * std::cos (((float) (i + 1) - (float) (2 * F) * 0.5f) * twoPi / (float) (2 * F)) + 0.5f;
+        }
+
+        /** Neighbouring bands overlap on the fine grid, so what depends on the grid point alone (its
+            log2 frequency and its band-width divisor) is worked out once per point. */
+        void makePointTables()
+        {
+            const float lnTwo = std::log (2.0f);
+            firstPoint = numBands > 0 ? lowest (centre (0)) : 0;
+            const int numPoints = numBands > 0 ? std::max (0, highest (centre (numBands - 1)) - firstPoint + 1) : 0;
+            pointLog2.resize ((size_t) numPoints);
+            pointWidth.resize ((size_t) numPoints);
+
+            // The point frequencies go through pointWidth on their way, so that the loops around the
+            // logarithms run a vector at a time.
+            for (int i = 0; i < numPoints; ++i)
+                pointWidth[(size_t) i] = (float) (firstPoint + i) * fs / L;
+
+            for (int i = 0; i < numPoints; ++i)
+                pointLog2[(size_t) i] = std::log (pointWidth[(size_t) i]);
+
+            for (int i = 0; i < numPoints; ++i)
+            {
+                pointLog2[(size_t) i] = pointLog2[(size_t) i] / lnTwoForLog2;
+                pointWidth[(size_t) i] = pointWidth[(size_t) i] * lnTwo / B;
+            }
+        }
+
+        /** Band n (after makeBinKernel and makePointTables). */
+        std::unique_ptr<LogFreqSpectrum::Band> designBand (int n)
+        {
+            const float fc = centre (n);
+            const int lo = lowest (fc);
+            const int hi = highest (fc);
+            const float log2Centre = log2Of (fc);
+
+            const int numFine = std::max (0, hi - lo + 1);
+            fine.assign ((size_t) numFine, 0.0f);
+
+            // In three loops, so that the two around the cosines run a vector at a time.
+            const float* log2s = pointLog2.data() + (lo - firstPoint);
+            const float* widths = pointWidth.data() + (lo - firstPoint);
+
+            for (int i = 0; i < numFine; ++i)
+                fine[(size_t) i] = (log2s[i] - log2Centre) * B * twoPi * 0.5f;
+
+            for (auto& v : fine)
+                v = std::cos (v);
+
+            for (int i = 0; i < numFine; ++i)
+                fine[(size_t) i] = (0.5f * fine[(size_t) i] + 0.5f) / widths[i];
+
+            auto band = std::make_unique<LogFreqSpectrum::Band>();
+            band->firstBin = (int) std::floor ((float) lo / (float) F);
+            band->numBins = (int) std::ceil ((float) hi / (float) F) - band->firstBin + 1;
+            band->weights = Vector<float> (band->numBins);
+
+            for (int j = 0; j < band->numBins; ++j)
+            {
+                const int k = band->firstBin + j;
+                const int A = (k - 1) * F + 1;
+                const int E = (k + 1) * F;
+                const int s = std::max (lo, A);
+                const int count = std::min (E, hi + 1) - s;
+
+                if (count > 0)
+                    band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
+            }
+
+            return band;
+        }
+
+    private:
+        float centre (int n) const      { return std::pow (2.0f, (float) n / B) * config.minFrequency; }
+        int lowest (float fc) const     { return (int) std::ceil (L * (stepDown * fc) / fs); }
+        int highest (float fc) const    { return (int) std::floor (L * (stepUp * fc) / fs); }
+
+        const LogFreqSpectrum::Config& config;
+        const float B;          // bands per octave
+        const int F;            // fine-grid points per FFT bin
+        const float L;          // fine-grid points per sample rate
+        const float fs;
+        const float stepDown, stepUp;
+        const int numBands;
+
+        std::vector<float> kernel;
+        int firstPoint = 0;
+        std::vector<float> pointLog2, pointWidth;
+        std::vector<float> fine;
+    };
+}
+
 std::shared_ptr<const LogFreqSpectrum::Design> LogFreqSpectrum::makeDesign (const Config& config)
 {
     auto made = std::make_shared<Design>();
@@ -74,93 +196,16 @@ std::shared_ptr<const LogFreqSpectrum::Design> LogFreqSpectrum::makeDesign (cons
         return made;
     }
 
-    const int bandsPerOctave = 12 * config.binsPerSemitone;
-    const float B = (float) bandsPerOctave;
-    const int F = config.fineGridFactor;
-    const float L = (float) F * (float) config.fftSize;
-    const float fs = config.sampleRate;
-    const float lnTwo = std::log (2.0f);
+    BandDesigner designer (config);
+    designer.makeBinKernel();
+    designer.makePointTables();
 
-    int numBands = (int) (config.numOctaves * 12.0f * (float) config.binsPerSemitone + 0.5f);
+    d.numBands = designer.getNumBands();
+    d.bands.reserve ((size_t) d.numBands);
 
-    // Interpolation kernel spreading one FFT bin over the fine grid from one bin below to one above.
-    const int kernelSize = 2 * F - 1;
-    std::vector<float> kernel ((size_t) kernelSize);
-
-    for (int i = 0; i < kernelSize; ++i)
-        kernel[(size_t) i] = 0.5f * std::cos (((float) (i + 1) - (float) (2 * F) * 0.5f) * twoPi / (float) (2 * F)) + 0.5f;
-
-    const float stepDown = std::pow (2.0f, -1.0f / B);
-    const float stepUp = std::pow (2.0f, 1.0f / B);
-    std::vector<float> fine;
-
-    const auto centre = [&] (int n)     { return std::pow (2.0f, (float) n / B) * config.minFrequency; };
-    const auto lowest = [&] (float fc)  { return (int) std::ceil (L * (stepDown * fc) / fs); };
-    const auto highest = [&] (float fc) { return (int) std::floor (L * (stepUp * fc) / fs); };
-
-    // Neighbouring bands overlap on the fine grid, so what depends on the grid point alone (its
-    // log2 frequency and its band-width divisor) is worked out once per point.
-    const int firstPoint = numBands > 0 ? lowest (centre (0)) : 0;
-    const int numPoints = numBands > 0 ? std::max (0, highest (centre (numBands - 1)) - firstPoint + 1) : 0;
-    std::vector<float> pointLog2 ((size_t) numPoints), pointWidth ((size_t) numPoints);
-
-    // The point frequencies go through pointWidth on their way, so that the loops around the
-    // logarithms run a vector at a time.
-    for (int i = 0; i < numPoints; ++i)
-        pointWidth[(size_t) i] = (float) (firstPoint + i) * fs / L;
-
-    for (int i = 0; i < numPoints; ++i)
-        pointLog2[(size_t) i] = std::log (pointWidth[(size_t) i]);
-
-    for (int i = 0; i < numPoints; ++i)
+    for (int n = 0; n < d.numBands; ++n)
     {
-        pointLog2[(size_t) i] = pointLog2[(size_t) i] / lnTwoForLog2;
-        pointWidth[(size_t) i] = pointWidth[(size_t) i] * lnTwo / B;
-    }
-
-    d.numBands = numBands;
-    d.bands.reserve ((size_t) numBands);
-
-    for (int n = 0; n < numBands; ++n)
-    {
-        const float fc = centre (n);
-        const int lo = lowest (fc);
-        const int hi = highest (fc);
-        const float log2Centre = log2Of (fc);
-
-        const int numFine = std::max (0, hi - lo + 1);
-        fine.assign ((size_t) numFine, 0.0f);
-
-        // In three loops, so that the two around the cosines run a vector at a time.
-        const float* log2s = pointLog2.data() + (lo - firstPoint);
-        const float* widths = pointWidth.data() + (lo - firstPoint);
-
-        for (int i = 0; i < numFine; ++i)
-            fine[(size_t) i] = (log2s[i] - log2Centre) * B * twoPi * 0.5f;
-
-        for (auto& v : fine)
-            v = std::cos (v);
-
-        for (int i = 0; i < numFine; ++i)
-            fine[(size_t) i] = (0.5f * fine[(size_t) i] + 0.5f) / widths[i];
-
-        auto band = std::make_unique<Band>();
-        band->firstBin = (int) std::floor ((float) lo / (float) F);
-        band->numBins = (int) std::ceil ((float) hi / (float) F) - band->firstBin + 1;
-        band->weights = Vector<float> (band->numBins);
-
-        for (int j = 0; j < band->numBins; ++j)
-        {
-            const int k = band->firstBin + j;
-            const int A = (k - 1) * F + 1;
-            const int E = (k + 1) * F;
-            const int s = std::max (lo, A);
-            const int count = std::min (E, hi + 1) - s;
-
-            if (count > 0)
-                band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
-        }
-
+        auto band = designer.designBand (n);
         d.usedBins = std::max (d.usedBins, band->firstBin + band->numBins);
         d.bands.push_back (std::move (band));
     }
