@@ -1,7 +1,7 @@
 #include "analysis/dsp/Dispatch.h"
 
 #include "analysis/dsp/LevelKernels.h"
-#include "analysis/dsp/OpBodies.h"
+#include "analysis/dsp/LevelTables.h"
 
 #include <atomic>
 #include <climits>

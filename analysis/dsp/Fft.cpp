@@ -3,7 +3,7 @@
 #include "analysis/dsp/Dispatch.h"
 #include "analysis/dsp/LevelKernels.h"
 #include "analysis/dsp/Memory.h"
-#include "analysis/dsp/OpBodies.h"
+#include "analysis/dsp/LevelTables.h"
 #include "analysis/dsp/Status.h"
 
 #include <algorithm>

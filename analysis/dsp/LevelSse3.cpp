@@ -1,7 +1,8 @@
 // Level 4: compiled with -msse3.
 
 #include "analysis/dsp/SimdSse.h"
-#include "analysis/dsp/LevelBodies.h"
+#include "analysis/dsp/OperationBodies.h"
+#include "analysis/dsp/KernelBodies.h"
 
 // Constant-initialised: complete before any static initialiser runs.
 constexpr TvlfDispatchTable tvlfSse3Table = tvlfMakeTable<TvlfIsaSse<tvlfLevelSSE3>> (tvlfLevelSSE3, fftCreateSSE3);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Instruction-set descriptions for the level bodies (LevelBodies.h). Each description names a
+// Instruction-set descriptions for the level bodies (OperationBodies.h, KernelBodies.h). Each description names a
 // vector type of `width` floats and the few operations the bodies need; a body written once over a
 // description is instantiated in one source file per level, compiled for that level's processor.
 //
