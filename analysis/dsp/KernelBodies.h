@@ -491,7 +491,9 @@ struct TvlfLevelKernelBodies
     static void resamplePhases (const float* x, float* out, int numOutputs, const int* frames, const int* leftRows,
                                 const int* rightRows, const TvlfPhaseRows& rows, float gain) noexcept
     {
-        constexpr int groups = 2;
+        // Vectors: one group at a time (a second spills the lanes' row pointers); plain: two, so
+        // one output's adds need not wait on the other's (more measured slower).
+        constexpr int groups = Isa::width > 1 ? 1 : 2;
         int k = 0;
 
         for (; k + groups * Isa::width <= numOutputs; k += groups * Isa::width)
