@@ -71,14 +71,6 @@ namespace eops
         orders of n non-negative terms agree to within a relative n × 2^-23. */
     float sumOfSquaresAnyOrder (const float* x, int n);
 
-    // Vectors of 4 and 8 floats (and the masks their comparisons give) for the engine's own loops.
-    // Lane-wise arithmetic has the bits of the scalar arithmetic, so code written with them gives
-    // the same result at either width.
-    using Lanes4 = float __attribute__ ((vector_size (4 * sizeof (float))));
-    using Lanes8 = float __attribute__ ((vector_size (8 * sizeof (float))));
-    using Mask4 = int __attribute__ ((vector_size (4 * sizeof (int))));
-    using Mask8 = int __attribute__ ((vector_size (8 * sizeof (int))));
-
     /** The sum of the elements in index order (the order fixes the float result). */
     inline float sum (const Vector<float>& v)
     {
