@@ -387,8 +387,8 @@ int CResampleKind<SampleType>::prepare (float inRate, float outRate)
 
         phaseTable = tables.get (Key { tableLength, step }, [&]
         {
-            // Left wings start at rows 0 to step − 1, right wings at rows 1 to step (a phase of 0
-            // skips the centre tap).
+            // Left wings start at rows 0 to step − 1, right wings at rows 0 to step (a phase of 0
+            // starts one step on, past the centre tap).
             auto table = std::make_shared<CResamplePhaseTable>();
             table->tableLength = tableLength;
             table->step = step;

@@ -52,7 +52,7 @@ private:
 };
 
 /*  Mono sample-rate converter of the engine (filter length 6) for blocks of at most
-    maximumNumberOfInputFrames frames.
+    maximumNumberOfInputFrames frames, prepared for its conversion when made.
 */
 class Resample
 {
