@@ -29,8 +29,10 @@ int log2OfSize (int a) noexcept;
     unscaled: forward then inverse gives fftSize times the block.
 
     Objects are made with fftCreate and released with fftDestroy (the operation-table slots), never
-    with new or delete of their own. One object is used by one thread at a time; forward and inverse
-    allocate nothing and may run on the audio thread.
+    with new or delete of their own. forward only reads the object, so any number of threads may run
+    it on one object at once (spectra share their transform); inverse works in the object's own
+    buffer, so one thread at a time. forward and inverse allocate nothing and may run on the audio
+    thread.
 
     fftCreate (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType) sets fft to null,
     then returns 5000003 when blockSize is not a positive power of two of at least 4, oversampling is

@@ -157,3 +157,51 @@ TEST (DispatchThreads, ResamplersMadeOnManyThreadsShareTheirTablesSafely)
 
     EXPECT_EQ (failures.load(), 0);
 }
+
+// Spectra made with one configuration share one transform, so threads run forward on one object
+// at once: it must only read the object.
+TEST (DispatchThreads, ForwardTransformsOfOneObjectRunSideBySide)
+{
+    CtvlfFFT_If* fft = nullptr;
+    ASSERT_EQ (fftCreate (fft, 4096, 1, tvlfWindowHann), 0);
+
+    std::vector<float> block (4096), expected (4096);
+
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = (float) std::sin (0.05 * (double) i) + 0.25f * (float) std::cos (0.31 * (double) i);
+
+    fft->forward (expected.data(), block.data());
+
+    std::atomic<int> failures { 0 };
+    std::atomic<bool> go { false };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back ([fft, &block, &expected, &failures, &go]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+
+            std::vector<float> spectrum (4096), inPlace (4096);
+
+            for (int round = 0; round < 50; ++round)
+            {
+                fft->forward (spectrum.data(), block.data());
+                inPlace = block;
+                fft->forward (inPlace.data(), inPlace.data());
+
+                if (spectrum != expected || inPlace != expected)
+                    failures.fetch_add (1);
+            }
+        });
+    }
+
+    go = true;
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (failures.load(), 0);
+    fftDestroy (fft);
+}
