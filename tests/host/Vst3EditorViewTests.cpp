@@ -7,17 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,99 +45,6 @@ DEF_CLASS_IID (IRunLoop)
 
 namespace
 {
-constexpr uint32 fourCharCode (const char (&code)[5])
-{
-    return ((uint32) (unsigned char) code[0] << 24) | ((uint32) (unsigned char) code[1] << 16)
-         | ((uint32) (unsigned char) code[2] << 8) | (uint32) (unsigned char) code[3];
-}
-
-const FUID componentClassId (0xABCDEF01, 0x9182FAEB, fourCharCode ("Tavr"), fourCharCode ("Brlt"));
-
-/** Releases an interface pointer when it goes. */
-template <typename Interface>
-struct Owned
-{
-    Owned() = default;
-    explicit Owned (Interface* p) : pointer (p) {}
-    ~Owned()                            { reset(); }
-    Owned (const Owned&) = delete;
-    Owned& operator= (const Owned&) = delete;
-
-    void reset()                        { if (pointer != nullptr) pointer->release(); pointer = nullptr; }
-    Interface* operator->() const       { return pointer; }
-    Interface* get() const              { return pointer; }
-    explicit operator bool() const      { return pointer != nullptr; }
-
-    Interface* pointer = nullptr;
-};
-
-template <typename Interface>
-Interface* queryInterface (FUnknown* object)
-{
-    void* result = nullptr;
-
-    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-
-    return static_cast<Interface*> (result);
-}
-
-/** Collects what the plug-in writes to stderr (JUCE logs its assertions there) while it lives. */
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        std::fflush (stderr);
-        saved = ::dup (STDERR_FILENO);
-        file = std::tmpfile();
-
-        if (file != nullptr)
-            ::dup2 (::fileno (file), STDERR_FILENO);
-    }
-
-    ~StderrCapture()
-    {
-        const auto text = finish();
-        std::fputs (text.c_str(), stderr);
-
-        if (file != nullptr)
-            std::fclose (file);
-    }
-
-    /** Restores stderr and returns what was written meanwhile. */
-    std::string finish()
-    {
-        if (saved < 0)
-            return {};
-
-        std::fflush (stderr);
-        ::dup2 (saved, STDERR_FILENO);
-        ::close (saved);
-        saved = -1;
-
-        std::string text;
-
-        if (file != nullptr)
-        {
-            std::rewind (file);
-            char buffer[4096];
-
-            for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
-                text.append (buffer, n);
-        }
-
-        captured = text;
-        return text;
-    }
-
-    std::string captured;
-
-private:
-    int saved = -1;
-    std::FILE* file = nullptr;
-};
-
 /** X errors seen while the test ran. Xlib's default handler ends the process, so a host installs
     its own, as every toolkit does; the plug-in (JUCE) installs none inside a host. */
 std::vector<std::string> xErrors;
@@ -409,9 +312,9 @@ struct OpenView
 {
     OpenView (Vst::IEditController& controller, Display* display) : host (display)
     {
-        view.pointer = controller.createView (Vst::ViewType::kEditor);
+        view.reset (controller.createView (Vst::ViewType::kEditor));
 
-        if (! view)
+        if (view.get() == nullptr)
             return;
 
         // The host sizes its window from the view before it attaches it.
@@ -427,7 +330,7 @@ struct OpenView
 
     ~OpenView()
     {
-        if (! view)
+        if (view.get() == nullptr)
             return;
 
         if (attached)
@@ -447,7 +350,7 @@ struct OpenView
     }
 
     HostWindow host;
-    Owned<IPlugView> view;
+    brelt::vst3::ComPtr<IPlugView> view;
     ViewRect sizeBeforeAttaching {};
     bool framed = false, attached = false;
 };
@@ -595,7 +498,7 @@ void reportXErrors()
 TEST_F (Vst3EditorView, OpensResizesAndClosesTheWindowTenTimesCleanly)
 {
     storeZoom (1.0f);
-    StderrCapture log;
+    brelt::vst3::StderrCapture log;
 
     for (int round = 0; round < 10; ++round)
     {
@@ -604,12 +507,12 @@ TEST_F (Vst3EditorView, OpensResizesAndClosesTheWindowTenTimesCleanly)
         ASSERT_TRUE (instance.isValid()) << instance.getError();
 
         OpenView open (instance.getController(), display);
-        ASSERT_TRUE (open.view);
+        ASSERT_NE (open.view.get(), nullptr);
         EXPECT_EQ (open.view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
 
         // One editor per instance at a time.
-        Owned<IPlugView> second (instance.getController().createView (Vst::ViewType::kEditor));
-        EXPECT_FALSE (second);
+        brelt::vst3::ComPtr<IPlugView> second (instance.getController().createView (Vst::ViewType::kEditor));
+        EXPECT_EQ (second.get(), nullptr);
 
         ASSERT_TRUE (open.framed);
         ASSERT_TRUE (open.attached);
@@ -640,13 +543,13 @@ TEST_F (Vst3EditorView, OpensResizesAndClosesTheWindowTenTimesCleanly)
 
     reportXErrors();
     const auto text = log.finish();
-    EXPECT_EQ (text.find ("JUCE Assertion failure"), std::string::npos) << text;
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
     EXPECT_EQ (text.find ("Leaked objects"), std::string::npos) << text;
 }
 
 TEST_F (Vst3EditorView, OpensAtTheZoomedSizeOfTheKeyboardStateItShowsAtEveryStoredZoom)
 {
-    StderrCapture log;
+    brelt::vst3::StderrCapture log;
 
     for (int step = 5; step <= 15; ++step)
     {
@@ -685,13 +588,13 @@ TEST_F (Vst3EditorView, OpensAtTheZoomedSizeOfTheKeyboardStateItShowsAtEveryStor
 
     reportXErrors();
     const auto text = log.finish();
-    EXPECT_EQ (text.find ("JUCE Assertion failure"), std::string::npos) << text;
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
 }
 
 TEST_F (Vst3EditorView, OpensAndClosesFiftyTimesWhileAudioRuns)
 {
     storeZoom (1.0f);
-    StderrCapture log;
+    brelt::vst3::StderrCapture log;
 
     brelt::vst3::PluginInstance instance (*module);
     ASSERT_TRUE (instance.isValid()) << instance.getError();
@@ -737,5 +640,5 @@ TEST_F (Vst3EditorView, OpensAndClosesFiftyTimesWhileAudioRuns)
 
     reportXErrors();
     const auto text = log.finish();
-    EXPECT_EQ (text.find ("JUCE Assertion failure"), std::string::npos) << text;
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
 }
