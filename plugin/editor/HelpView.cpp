@@ -1,5 +1,7 @@
 #include "plugin/editor/HelpView.h"
 
+#include "ui_toolkit/Dialog.h"
+
 namespace
 {
 // Reserved example addresses: the maker has no public site or mailbox of its own yet.
@@ -31,6 +33,11 @@ juce::URL HelpView::getSupportRequestUrl()
     return juce::URL (juce::String ("mailto:") + supportAddress).withParameter ("subject", supportSubject);
 }
 
+juce::String HelpView::getManualMissingMessage()
+{
+    return juce::String ("The user manual is not installed.\nPlease download it from our website\n") + productPage + ".";
+}
+
 HelpView::HelpView (ViewController& viewController)
     : InfoPage (viewController)
 {
@@ -41,10 +48,11 @@ HelpView::HelpView (ViewController& viewController)
     links.addLink ({ "tavrel Products", getProductPageUrl(), "Web", {} });
     links.addLink ({ "Support Request", getSupportRequestUrl(), "Email", {} });
     addAndMakeVisible (links);
+    links.addMouseListener (this, true);
 
     firstNotice.setText ("BRELT detects the key and tuning of live audio or of an audio file.",
                          juce::dontSendNotification);
-    secondNotice.setText ("Click a detected key to play its notes and chords on the keyboard.",
+    secondNotice.setText ("Select a detected key above; hear its notes and chords on the keyboard below.",
                           juce::dontSendNotification);
 
     for (auto* notice : { &firstNotice, &secondNotice })
@@ -54,7 +62,28 @@ HelpView::HelpView (ViewController& viewController)
     }
 }
 
-HelpView::~HelpView() = default;
+HelpView::~HelpView()
+{
+    links.removeMouseListener (this);
+}
+
+void HelpView::mouseUp (const juce::MouseEvent& e)
+{
+    // A real click as the row takes it: the left button, released inside the row.
+    if (! e.mods.isLeftButtonDown() || e.mods.isPopupMenu() || links.getNumLinks() == 0)
+        return;
+
+    const auto& manualRow = links.getLink (0);
+
+    if (e.eventComponent != &manualRow && ! manualRow.isParentOf (e.eventComponent))
+        return;
+
+    if (! manualRow.getLocalBounds().contains (manualRow.getLocalPoint (e.eventComponent, e.getPosition())))
+        return;
+
+    if (! getManualFile().exists())
+        tavrel::Dialog::showMessage (manualMissingTitle, getManualMissingMessage(), 2, this);
+}
 
 void HelpView::layoutContent (juce::Rectangle<int> area)
 {

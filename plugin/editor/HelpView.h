@@ -10,8 +10,9 @@ namespace BRELT
     its size, the maker's product page, a support e-mail) centred at their required width, two
     notice lines at the bottom, and a close button back to the analysis page shown last.
 
-    The manual's size is read once, when the page is built; a missing manual is listed with size 0.
-    Links open through tavrel::openLink. Message thread only.
+    The manual's size is read once, when the page is built; a missing manual is listed with size 0,
+    and a click on it tells the user in a dialog that the manual is not installed and where to get
+    it. Links open through tavrel::openLink. Message thread only.
 */
 class HelpView : public InfoPage
 {
@@ -25,8 +26,16 @@ public:
     static juce::URL getProductPageUrl();
     static juce::URL getSupportRequestUrl();
 
+    /** The dialog that a click on the missing manual shows. */
+    static constexpr const char* manualMissingTitle = "Open user manual";
+    static juce::String getManualMissingMessage();
+
     explicit HelpView (ViewController& viewController);
     ~HelpView() override;
+
+    /** Clicks on the link rows: a click on the manual's row while the manual is missing shows the
+        manual-missing dialog (the row itself opens only links that exist). */
+    void mouseUp (const juce::MouseEvent& e) override;
 
     const tavrel::HyperlinkList& getLinks() const noexcept     { return links; }
     const juce::Label& getNoticeLabel (int index) const        { return index == 0 ? firstNotice : secondNotice; }

@@ -71,11 +71,20 @@ void MainContentRealTime::stopPolling()
 
 void MainContentRealTime::timerCallback (int timerId)
 {
-    if (timerId != pollTimerId)
-        return;
+    if (timerId == pollTimerId)
+        pollNow();
+}
 
+void MainContentRealTime::pollNow()
+{
     if (auto* node = processor.getAnalysisProcessor())
         controller.setResult (node->getResult());
+}
+
+void MainContentRealTime::visibilityChanged()
+{
+    if (isVisible() && isPolling())
+        pollNow();
 }
 
 void MainContentRealTime::selectedKeyChanged()
@@ -103,7 +112,10 @@ void MainContentRealTime::analysingChanged()
     startStopButton.setToggleState (controller.isAnalysing(), juce::dontSendNotification);
 
     if (controller.isAnalysing())
+    {
+        pollNow();
         startPolling();
+    }
     else
         stopPolling();
 

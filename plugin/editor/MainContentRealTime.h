@@ -11,7 +11,9 @@
     It polls the analysis node's published result every 4000 ms and hands it to the controller,
     which keeps it only when it is new and strong enough; the controller's notification brings it
     back to the page. Polling runs from construction, stops when the analysis is stopped or reset
-    and starts again with the analysis.
+    and starts again with the analysis. While polling, it also polls once at once whenever the
+    page is shown and when the analysis starts, so a window opened mid-song shows the current
+    key without waiting for the next poll.
 
     The processor must outlive the page. Message thread only.
 */
@@ -38,6 +40,11 @@ public:
 
     /** The poll: the node's published result goes to the controller. */
     void timerCallback (int timerId) override;
+
+    /** One poll now, outside the rhythm of the timer. */
+    void pollNow();
+
+    void visibilityChanged() override;
 
     // RealtimeController::Listener
     void selectedKeyChanged() override;

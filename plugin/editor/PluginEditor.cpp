@@ -1,5 +1,7 @@
 #include "plugin/editor/PluginEditor.h"
 
+#include <utility>
+
 #include "plugin/processor/PluginProcessor.h"
 
 namespace
@@ -18,6 +20,25 @@ constexpr int windowChromeHeight = 77;
 constexpr ViewController::Page allPages[] { ViewController::filePage, ViewController::realtimePage,
                                             ViewController::helpPage, ViewController::preferencesPage };
 } // namespace
+
+/** Tells the window when its top-level component gets a peer or becomes visible: in a plug-in host,
+    when the host attaches the view (there on the host's thread, which JUCE then takes as its message
+    thread). */
+class PluginEditor::HostAttachmentWatcher : private juce::ComponentMovementWatcher
+{
+public:
+    explicit HostAttachmentWatcher (PluginEditor& editorToWatch)
+        : juce::ComponentMovementWatcher (&editorToWatch), editor (editorToWatch)
+    {
+    }
+
+private:
+    void componentMovedOrResized (bool, bool) override  {}
+    void componentPeerChanged() override                { editor.applyWaitingChanges(); }
+    void componentVisibilityChanged() override          { editor.applyWaitingChanges(); }
+
+    PluginEditor& editor;
+};
 
 int PluginEditor::getWindowHeight (int page, bool realtimeKeyboardShown, bool fileKeyboardShown) noexcept
 {
@@ -60,36 +81,27 @@ PluginEditor::PluginEditor (PluginProcessor& processor,
 
     resized();
     applyZoom();
-    updateSize();
+    showPage();
 
-    // Opens at the tall size with both keyboard areas showing; the posted call restores them.
-    savedKeyboardFlags = std::make_pair (realtimeController.getKeyboardShown(), offlineController.getKeyboardShown());
-    realtimeController.setKeyboardShown (true);
-    offlineController.setKeyboardShown (true);
-    updateSize();
-
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<PluginEditor> (this)]
-    {
-        if (editor != nullptr)
-        {
-            editor->restoreKeyboardState();
-            editor->showPage();
-        }
-    });
+    hostAttachmentWatcher = std::make_unique<HostAttachmentWatcher> (*this);
 }
 
 PluginEditor::~PluginEditor()
 {
+    hostAttachmentWatcher.reset();
     viewController.removeListener (this);
     realtimeController.removeListener (this);
     offlineController.removeListener (this);
-
-    // A window closed before its posted call ran; it is going, so it is not resized.
-    restoreKeyboardFlags();
 }
 
 void PluginEditor::updateSize()
 {
+    if (isWaitingForHost())
+    {
+        sizeWaiting = true;
+        return;
+    }
+
     setSize (windowWidth, getWindowHeight (viewController.getView(), realtimeController.getKeyboardShown(),
                                            offlineController.getKeyboardShown()));
 }
@@ -116,30 +128,22 @@ juce::Component* PluginEditor::getPage (int page) noexcept
     }
 }
 
-void PluginEditor::restoreKeyboardState()
+bool PluginEditor::isWaitingForHost() const
 {
-    if (! restoreKeyboardFlags())
-        return;
-
-    // Some hosts take the size only from a change they see.
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        const auto width = getWidth(), height = getHeight();
-        setBounds (0, 0, width, juce::jmax (0, height - 1));
-        setBounds (0, 0, width, height);
-    }
+    const auto* parent = getParentComponent();
+    return parent != nullptr && parent->getPeer() == nullptr;
 }
 
-bool PluginEditor::restoreKeyboardFlags()
+void PluginEditor::applyWaitingChanges()
 {
-    if (! savedKeyboardFlags.has_value())
-        return false;
+    if (isWaitingForHost())
+        return;
 
-    const auto flags = *savedKeyboardFlags;
-    savedKeyboardFlags.reset();
-    realtimeController.setKeyboardShown (flags.first);
-    offlineController.setKeyboardShown (flags.second);
-    return true;
+    if (std::exchange (zoomWaiting, false))
+        applyZoom();
+
+    if (std::exchange (sizeWaiting, false))
+        updateSize();
 }
 
 void PluginEditor::viewChanged()
@@ -155,6 +159,13 @@ void PluginEditor::zoomFactorChanged()
 
 void PluginEditor::applyZoom()
 {
+    // The host sizes its window from the view's size times this scale.
+    if (isWaitingForHost())
+    {
+        zoomWaiting = true;
+        return;
+    }
+
     // The settings keep the factor within 0.5 to 1.5.
     const auto zoom = viewController.getZoomFactor();
     auto& desktop = juce::Desktop::getInstance();
@@ -181,4 +192,9 @@ void PluginEditor::resized()
 
     for (auto page : allPages)
         getPage (page)->setBounds (pageBounds);
+}
+
+void PluginEditor::parentHierarchyChanged()
+{
+    applyWaitingChanges();
 }

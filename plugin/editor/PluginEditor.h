@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <utility>
+#include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,10 +25,11 @@ class PluginProcessor;
     stored zoom as the global scale of JUCE's desktop, and holds the one tooltip window that all
     open editors of the process share.
 
-    As it opens, the window shows both keyboard areas at the tall size and then, in a call posted
-    to the message thread, restores both keyboard flags and shows the current page, so the host
-    first sees the tall window and is then resized to the stored state. A window closed before
-    that call runs restores the flags itself.
+    The window opens at its final size: the page last shown, with the keyboard flags as they
+    are and the stored zoom, so a plug-in host reads that size before it attaches the view. While
+    the window sits in a host's wrapper that the host has not attached (the wrapper has no peer),
+    size and zoom changes wait and are applied once the wrapper is shown, on the thread that shows
+    it; a host then never hears of a size change from a view it has not attached.
 
     The host owns the window; the processor and its controllers, which hold all the state it shows,
     outlive it. Message thread only.
@@ -59,12 +59,9 @@ public:
     /** Shows the current page only, then fits the window's size. */
     void showPage();
 
-    /** Sets the window's size for the current page and keyboard flags. */
+    /** Sets the window's size for the current page and keyboard flags (later, while the host has
+        not attached the window). */
     void updateSize();
-
-    /** Gives the keyboard flags saved at opening back to the controllers (nothing once done), then,
-        on the message thread, nudges the window's height so that the host takes the final size. */
-    void restoreKeyboardState();
 
     // ViewController::Listener
     void viewChanged() override;
@@ -75,6 +72,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     Header& getHeader() noexcept                                { return header; }
     MainContentRealTime& getRealtimePage() noexcept             { return realtimePage; }
@@ -89,10 +87,16 @@ public:
     juce::TooltipWindow& getTooltipWindow() noexcept            { return *tooltipWindow; }
 
 private:
+    class HostAttachmentWatcher;
+
     void applyZoom();
 
-    /** Gives the saved keyboard flags back; false when there were none. */
-    bool restoreKeyboardFlags();
+    /** True while the window sits in a parent that is on no screen: a plug-in wrapper whose view
+        the host has not attached yet. */
+    bool isWaitingForHost() const;
+
+    /** Applies a zoom or size change that waited for the host, once the window is on screen. */
+    void applyWaitingChanges();
 
     PluginProcessor& pluginProcessor;
     ViewController& viewController;
@@ -104,9 +108,8 @@ private:
     BRELT::HelpView helpPage;
     BRELT::PreferencesView preferencesPage;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
-
-    // The keyboard flags (real time, file) as the window found them; empty once given back.
-    std::optional<std::pair<bool, bool>> savedKeyboardFlags;
+    std::unique_ptr<HostAttachmentWatcher> hostAttachmentWatcher;
+    bool zoomWaiting = false, sizeWaiting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -4,17 +4,16 @@
 // executable: the plug-in brings its own.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
-#include <sstream>
 #include <string>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,9 +23,12 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "tests/host/Vst3TestHost.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) clash with the names of the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 using namespace Steinberg;
 
@@ -43,99 +45,6 @@ DEF_CLASS_IID (IRunLoop)
 
 namespace
 {
-constexpr uint32 fourCharCode (const char (&code)[5])
-{
-    return ((uint32) (unsigned char) code[0] << 24) | ((uint32) (unsigned char) code[1] << 16)
-         | ((uint32) (unsigned char) code[2] << 8) | (uint32) (unsigned char) code[3];
-}
-
-const FUID componentClassId (0xABCDEF01, 0x9182FAEB, fourCharCode ("Tavr"), fourCharCode ("Brlt"));
-
-/** Releases an interface pointer when it goes. */
-template <typename Interface>
-struct Owned
-{
-    Owned() = default;
-    explicit Owned (Interface* p) : pointer (p) {}
-    ~Owned()                            { reset(); }
-    Owned (const Owned&) = delete;
-    Owned& operator= (const Owned&) = delete;
-
-    void reset()                        { if (pointer != nullptr) pointer->release(); pointer = nullptr; }
-    Interface* operator->() const       { return pointer; }
-    Interface* get() const              { return pointer; }
-    explicit operator bool() const      { return pointer != nullptr; }
-
-    Interface* pointer = nullptr;
-};
-
-template <typename Interface>
-Interface* queryInterface (FUnknown* object)
-{
-    void* result = nullptr;
-
-    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-
-    return static_cast<Interface*> (result);
-}
-
-/** Collects what the plug-in writes to stderr (JUCE logs its assertions there) while it lives. */
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        std::fflush (stderr);
-        saved = ::dup (STDERR_FILENO);
-        file = std::tmpfile();
-
-        if (file != nullptr)
-            ::dup2 (::fileno (file), STDERR_FILENO);
-    }
-
-    ~StderrCapture()
-    {
-        const auto text = finish();
-        std::fputs (text.c_str(), stderr);
-
-        if (file != nullptr)
-            std::fclose (file);
-    }
-
-    /** Restores stderr and returns what was written meanwhile. */
-    std::string finish()
-    {
-        if (saved < 0)
-            return {};
-
-        std::fflush (stderr);
-        ::dup2 (saved, STDERR_FILENO);
-        ::close (saved);
-        saved = -1;
-
-        std::string text;
-
-        if (file != nullptr)
-        {
-            std::rewind (file);
-            char buffer[4096];
-
-            for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
-                text.append (buffer, n);
-        }
-
-        captured = text;
-        return text;
-    }
-
-    std::string captured;
-
-private:
-    int saved = -1;
-    std::FILE* file = nullptr;
-};
-
 /** X errors seen while the test ran. Xlib's default handler ends the process, so a host installs
     its own, as every toolkit does; the plug-in (JUCE) installs none inside a host. */
 std::vector<std::string> xErrors;
@@ -155,7 +64,8 @@ class HostWindow : public IPlugFrame,
                    public Linux::IRunLoop
 {
 public:
-    explicit HostWindow (Display* displayToUse) : display (displayToUse)
+    explicit HostWindow (Display* displayToUse)
+        : display (displayToUse), hostThread (std::this_thread::get_id())
     {
         window = ::XCreateSimpleWindow (display, DefaultRootWindow (display), 40, 40, 400, 300, 0, 0, 0);
         ::XMapWindow (display, window);
@@ -223,8 +133,39 @@ public:
 
     bool hasRunLoopRegistrations() const noexcept   { return ! handlers.empty() || ! timers.empty(); }
 
+    /** The window's size as the X server has it. */
+    std::pair<int, int> getWindowSize (Window w) const
+    {
+        XWindowAttributes attributes {};
+        ::XSync (display, False);
+        ::XGetWindowAttributes (display, w, &attributes);
+        return { attributes.width, attributes.height };
+    }
+
+    /** The plug-in's own window inside the host's; 0 when there is none. */
+    Window getChildWindow() const
+    {
+        Window root = 0, parent = 0, *children = nullptr, first = 0;
+        unsigned int count = 0;
+        ::XSync (display, False);
+
+        if (::XQueryTree (display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            first = count > 0 ? children[0] : 0;
+            ::XFree (children);
+        }
+
+        return first;
+    }
+
     int resizeRequests = 0;
     ViewRect lastRequest {};
+
+    // Set by the test around IPlugView::attached: requests before it, or from a thread other than
+    // the host's, are faults.
+    bool attaching = false;
+    int requestsBeforeAttaching = 0;
+    std::atomic<int> requestsFromOtherThreads { 0 };
 
     // FUnknown: the host owns this object; counting is not needed.
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
@@ -253,6 +194,16 @@ public:
     {
         if (view == nullptr || newSize == nullptr)
             return kInvalidArgument;
+
+        // Counted first: a request from another thread must not touch the host's window.
+        if (std::this_thread::get_id() != hostThread)
+        {
+            ++requestsFromOtherThreads;
+            return kResultFalse;
+        }
+
+        if (! attaching)
+            ++requestsBeforeAttaching;
 
         ++resizeRequests;
         lastRequest = *newSize;
@@ -309,196 +260,228 @@ private:
     }
 
     Display* display;
+    std::thread::id hostThread;
     Window window = 0;
     std::vector<Handler> handlers;
     std::vector<Timer> timers;
 };
 
-/** One plug-in instance as a host sets it up for its window: component and edit controller,
-    initialised and connected to each other. */
-struct Instance
+/** The window's edge at a zoom, as JUCE reports it to the host: rounded to the nearest pixel, ties
+    to even. */
+int zoomed (int edge, float zoom)
 {
-    explicit Instance (IPluginFactory& factory)
+    return (int) std::nearbyint ((float) edge * zoom);
+}
+
+/** A pixel of a captured area as 0xRRGGBB. */
+struct Capture
+{
+    int width = 0, height = 0;
+    std::vector<uint32> pixels;
+
+    uint32 at (int x, int y) const
     {
-        TUID classId;
-        componentClassId.toTUID (classId);
-        void* object = nullptr;
-
-        if (factory.createInstance (classId, Vst::IComponent::iid, &object) != kResultOk || object == nullptr)
-            return;
-
-        component.pointer = static_cast<Vst::IComponent*> (object);
-
-        if (component->initialize (nullptr) != kResultOk)
-            return;
-
-        TUID controllerId;
-
-        if (component->getControllerClassId (controllerId) != kResultTrue)
-            return;
-
-        object = nullptr;
-
-        if (factory.createInstance (controllerId, Vst::IEditController::iid, &object) != kResultOk || object == nullptr)
-            return;
-
-        controller.pointer = static_cast<Vst::IEditController*> (object);
-
-        if (controller->initialize (nullptr) != kResultOk)
-            return;
-
-        componentConnection.pointer = queryInterface<Vst::IConnectionPoint> (component.get());
-        controllerConnection.pointer = queryInterface<Vst::IConnectionPoint> (controller.get());
-
-        if (componentConnection && controllerConnection)
-        {
-            componentConnection->connect (controllerConnection.get());
-            controllerConnection->connect (componentConnection.get());
-        }
-
-        ready = true;
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[(size_t) (y * width + x)] : 0xffffffffu;
     }
 
-    ~Instance()
+    /** Writes a binary PPM, which ImageMagick turns into a PNG for a look at it. */
+    void save (const std::string& path) const
     {
-        if (componentConnection && controllerConnection)
-        {
-            componentConnection->disconnect (controllerConnection.get());
-            controllerConnection->disconnect (componentConnection.get());
-        }
+        std::ofstream out (path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
 
-        componentConnection.reset();
-        controllerConnection.reset();
+        for (auto p : pixels)
+            out << (char) ((p >> 16) & 0xff) << (char) ((p >> 8) & 0xff) << (char) (p & 0xff);
+    }
+};
 
-        if (controller)
-            controller->terminate();
+bool near (uint32 colour, uint32 expected, int tolerance = 6)
+{
+    for (int shift : { 0, 8, 16 })
+        if (std::abs ((int) ((colour >> shift) & 0xff) - (int) ((expected >> shift) & 0xff)) > tolerance)
+            return false;
 
-        if (component)
-            component->terminate();
+    return true;
+}
+
+constexpr uint32 windowBackground = 0x181a1f;
+
+/** A view that the host opened: asked for its size, framed and attached as a Linux host does;
+    removed and unframed when it goes. */
+struct OpenView
+{
+    OpenView (Vst::IEditController& controller, Display* display) : host (display)
+    {
+        view.reset (controller.createView (Vst::ViewType::kEditor));
+
+        if (view.get() == nullptr)
+            return;
+
+        // The host sizes its window from the view before it attaches it.
+        view->getSize (&sizeBeforeAttaching);
+        ::XResizeWindow (display, host.getWindow(), (unsigned int) std::max (1, sizeBeforeAttaching.getWidth()),
+                         (unsigned int) std::max (1, sizeBeforeAttaching.getHeight()));
+        ::XSync (display, False);
+
+        framed = view->setFrame (&host) == kResultTrue;
+        host.attaching = true;
+        attached = view->attached (reinterpret_cast<void*> (host.getWindow()), kPlatformTypeX11EmbedWindowID) == kResultTrue;
     }
 
-    Owned<Vst::IComponent> component;
-    Owned<Vst::IEditController> controller;
-    Owned<Vst::IConnectionPoint> componentConnection;
-    Owned<Vst::IConnectionPoint> controllerConnection;
-    bool ready = false;
+    ~OpenView()
+    {
+        if (view.get() == nullptr)
+            return;
+
+        if (attached)
+            view->removed();
+
+        host.attaching = false;
+        host.runFor (std::chrono::milliseconds (20));
+        view->setFrame (nullptr);
+    }
+
+    /** The view's reported size. */
+    std::pair<int, int> getSize()
+    {
+        ViewRect size {};
+        view->getSize (&size);
+        return { size.getWidth(), size.getHeight() };
+    }
+
+    HostWindow host;
+    brelt::vst3::ComPtr<IPlugView> view;
+    ViewRect sizeBeforeAttaching {};
+    bool framed = false, attached = false;
 };
 
 class Vst3EditorView : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            return;
+
+        ::XInitThreads();
+        ::XSetErrorHandler (recordXError);
+        display = ::XOpenDisplay (nullptr);
+
+        // The plug-in's settings go to a fresh folder, never the user's own.
+        configHome = std::make_unique<brelt::vst3::ScopedConfigHome>();
+        ::setenv ("HOME", configHome->getPath().c_str(), 1);
+        module = std::make_unique<brelt::vst3::Vst3Module> (BRELT_VST3_BINARY);
+    }
+
+    static void TearDownTestSuite()
+    {
+        module.reset();
+        configHome.reset();
+
+        if (display != nullptr)
+            ::XCloseDisplay (display);
+
+        display = nullptr;
+    }
+
     void SetUp() override
     {
         if (std::getenv ("DISPLAY") == nullptr)
             GTEST_SKIP() << "no X display: run under xvfb-run";
 
-        ::XInitThreads();
-        ::XSetErrorHandler (recordXError);
-        display = ::XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr) << "cannot open the X display";
-
-        // The plug-in's settings go to a fresh folder, never the user's own.
-        char folderTemplate[] = "/tmp/brelt-vst3-view-XXXXXX";
-        ASSERT_NE (::mkdtemp (folderTemplate), nullptr);
-        configHome = folderTemplate;
-        ::setenv ("XDG_CONFIG_HOME", folderTemplate, 1);
-        ::setenv ("HOME", folderTemplate, 1);
-
-        library = ::dlopen (BRELT_VST3_BINARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE (library, nullptr) << ::dlerror();
-
-        using EntryFunction = bool (*) (void*);
-        using FactoryFunction = IPluginFactory* (*)();
-        auto entry = reinterpret_cast<EntryFunction> (::dlsym (library, "ModuleEntry"));
-        moduleExit = reinterpret_cast<ExitFunction> (::dlsym (library, "ModuleExit"));
-        auto getFactory = reinterpret_cast<FactoryFunction> (::dlsym (library, "GetPluginFactory"));
-        ASSERT_TRUE (entry != nullptr && moduleExit != nullptr && getFactory != nullptr);
-
-        entered = entry (library);
-        ASSERT_TRUE (entered);
-        factory.pointer = getFactory();
-        ASSERT_TRUE (factory);
+        ASSERT_TRUE (module->isLoaded()) << BRELT_VST3_BINARY << ": " << module->error;
     }
 
-    void TearDown() override
+    /** Writes the settings file as it stands between sessions: only the zoom. Read by the next
+        plug-in instance, once none is open. */
+    static void storeZoom (float zoom)
     {
-        factory.reset();
-
-        if (entered)
-            moduleExit();
-
-        // The library stays mapped until the process ends, as in most hosts.
-        if (display != nullptr)
-            ::XCloseDisplay (display);
-
-        if (! configHome.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all (configHome, ignored);
-        }
+        const std::filesystem::path file (configHome->getSettingsFile());
+        std::filesystem::create_directories (file.parent_path());
+        std::ofstream (file, std::ios::trunc) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                              << "  <VALUE name=\"zoomFactor\" val=\"" << zoom << "\"/>\n</PROPERTIES>\n";
     }
 
-    using ExitFunction = bool (*)();
-
-    Display* display = nullptr;
-    void* library = nullptr;
-    ExitFunction moduleExit = nullptr;
-    bool entered = false;
-    Owned<IPluginFactory> factory;
-    std::string configHome;
-};
-} // namespace
-
-TEST_F (Vst3EditorView, OpensResizesAndClosesTheWindowTenTimesCleanly)
-{
-    StderrCapture log;
-
-    for (int round = 0; round < 10; ++round)
+    /** What the screen shows of the host's window. */
+    static Capture capture (HostWindow& host)
     {
-        SCOPED_TRACE ("round " + std::to_string (round));
-        Instance instance (*factory.get());
-        ASSERT_TRUE (instance.ready);
+        const auto [width, height] = host.getWindowSize (host.getWindow());
+        int x = 0, y = 0;
+        Window child = 0;
+        ::XTranslateCoordinates (display, host.getWindow(), DefaultRootWindow (display), 0, 0, &x, &y, &child);
 
-        Owned<IPlugView> view (instance.controller->createView (Vst::ViewType::kEditor));
-        ASSERT_TRUE (view);
-        EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+        Capture result;
+        auto* image = ::XGetImage (display, DefaultRootWindow (display), x, y, (unsigned int) width,
+                                   (unsigned int) height, AllPlanes, ZPixmap);
 
-        // One editor per instance at a time.
-        Owned<IPlugView> second (instance.controller->createView (Vst::ViewType::kEditor));
-        EXPECT_FALSE (second);
+        if (image == nullptr)
+            return result;
 
-        HostWindow host (display);
-        ASSERT_EQ (view->setFrame (&host), kResultTrue);
-        ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.getWindow()), kPlatformTypeX11EmbedWindowID), kResultTrue);
-        EXPECT_TRUE (host.hasRunLoopRegistrations()) << "the plug-in uses the host's run loop";
+        result.width = width;
+        result.height = height;
 
-        // The window opens tall, then settles at its stored size once its posted call has run.
-        host.runFor (std::chrono::milliseconds (400));
-        ViewRect size {};
-        ASSERT_EQ (view->getSize (&size), kResultTrue);
-        EXPECT_EQ (size.getWidth(), 597);
-        EXPECT_EQ (size.getHeight(), 531);
-        EXPECT_GE (host.resizeRequests, 1);
-        EXPECT_EQ (host.lastRequest.getHeight(), 531);
-        EXPECT_GE (host.countChildWindows(), 1);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                result.pixels.push_back ((uint32) XGetPixel (image, column, row) & 0xffffff);
 
-        // The host sizes the view as a host does after its own window changed.
-        ViewRect requested { 0, 0, 597, 625 };
-        EXPECT_EQ (view->checkSizeConstraint (&requested), kResultTrue);
-        EXPECT_EQ (view->onSize (&requested), kResultTrue);
+        XDestroyImage (image);
+        return result;
+    }
+
+    /** Clicks the left button at a point of the host's window, serving the plug-in meanwhile. */
+    static void click (HostWindow& host, int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        ::XTranslateCoordinates (display, host.getWindow(), DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+
+        ::XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
+        ::XFlush (display);
         host.runFor (std::chrono::milliseconds (100));
-
-        EXPECT_EQ (view->removed(), kResultTrue);
-        host.runFor (std::chrono::milliseconds (50));
-        EXPECT_EQ (host.countChildWindows(), 0) << "the plug-in's window is gone";
-        EXPECT_FALSE (host.hasRunLoopRegistrations()) << "the plug-in left the host's run loop";
-
-        view->setFrame (nullptr);
-        view.reset();
+        ::XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        ::XFlush (display);
+        host.runFor (std::chrono::milliseconds (100));
+        ::XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        ::XFlush (display);
+        host.runFor (std::chrono::milliseconds (300));
     }
 
-    // JUCE asks for window-manager properties that a bare X server lacks (BadAtom); it ignores
-    // the answers, and so does this host.
+    /** The view at the zoomed size of the real-time page with or without its keyboard: reported,
+        taken by the host's window and the plug-in's, and painted to its edges with the footer where
+        that page has it (not the page stretched to the other height). */
+    static void expectWindowAt (OpenView& open, float zoom, bool keyboardShown, const std::string& name)
+    {
+        const std::pair<int, int> expected { zoomed (597, zoom), zoomed (keyboardShown ? 625 : 531, zoom) };
+        const auto at = [zoom] (int coordinate) { return (int) ((float) coordinate * zoom); };
+
+        EXPECT_EQ (open.getSize(), expected) << "reported size";
+        EXPECT_EQ (open.host.getWindowSize (open.host.getWindow()), expected) << "the host's window";
+        EXPECT_EQ (open.host.getWindowSize (open.host.getChildWindow()), expected) << "the plug-in's window";
+
+        const auto image = capture (open.host);
+
+        if (const auto* folder = std::getenv ("BRELT_VIEW_CAPTURE_DIR"))
+            image.save (std::string (folder) + "/" + name + ".ppm");
+
+        EXPECT_TRUE (near (image.at (expected.first - 3, expected.second - 3), windowBackground)) << "bottom right corner";
+
+        // Below the hidden footer bar, or below the keyboard, only the window's background.
+        const auto belowFooter = image.at (at (300), at (keyboardShown ? 612 : 520));
+        const auto inFooter = image.at (at (300), at (keyboardShown ? 560 : 490));
+        EXPECT_TRUE (near (belowFooter, windowBackground)) << std::hex << belowFooter;
+        EXPECT_FALSE (near (inFooter, windowBackground)) << std::hex << inFooter;
+    }
+
+    inline static Display* display = nullptr;
+    inline static std::unique_ptr<brelt::vst3::ScopedConfigHome> configHome;
+    inline static std::unique_ptr<brelt::vst3::Vst3Module> module;
+};
+
+/** X errors JUCE causes on a bare X server (it asks for window-manager properties that are
+    missing and ignores the answers), printed once each. */
+void reportXErrors()
+{
     std::sort (xErrors.begin(), xErrors.end());
 
     for (auto it = xErrors.begin(); it != xErrors.end();)
@@ -508,7 +491,154 @@ TEST_F (Vst3EditorView, OpensResizesAndClosesTheWindowTenTimesCleanly)
         it = next;
     }
 
+    xErrors.clear();
+}
+} // namespace
+
+TEST_F (Vst3EditorView, OpensResizesAndClosesTheWindowTenTimesCleanly)
+{
+    storeZoom (1.0f);
+    brelt::vst3::StderrCapture log;
+
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        brelt::vst3::PluginInstance instance (*module);
+        ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+        OpenView open (instance.getController(), display);
+        ASSERT_NE (open.view.get(), nullptr);
+        EXPECT_EQ (open.view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+
+        // One editor per instance at a time.
+        brelt::vst3::ComPtr<IPlugView> second (instance.getController().createView (Vst::ViewType::kEditor));
+        EXPECT_EQ (second.get(), nullptr);
+
+        ASSERT_TRUE (open.framed);
+        ASSERT_TRUE (open.attached);
+        EXPECT_TRUE (open.host.hasRunLoopRegistrations()) << "the plug-in uses the host's run loop";
+
+        // The window has its final size before the host attaches it, and keeps it.
+        EXPECT_EQ (open.sizeBeforeAttaching.getWidth(), 597);
+        EXPECT_EQ (open.sizeBeforeAttaching.getHeight(), 531);
+        open.host.runFor (std::chrono::milliseconds (400));
+        EXPECT_EQ (open.getSize(), std::make_pair (597, 531));
+        EXPECT_EQ (open.host.lastRequest.getHeight(), 531);
+        EXPECT_GE (open.host.countChildWindows(), 1);
+
+        // The host sizes the view as a host does after its own window changed.
+        ViewRect requested { 0, 0, 597, 625 };
+        EXPECT_EQ (open.view->checkSizeConstraint (&requested), kResultTrue);
+        EXPECT_EQ (open.view->onSize (&requested), kResultTrue);
+        open.host.runFor (std::chrono::milliseconds (100));
+
+        EXPECT_EQ (open.view->removed(), kResultTrue);
+        open.attached = false;
+        open.host.runFor (std::chrono::milliseconds (50));
+        EXPECT_EQ (open.host.countChildWindows(), 0) << "the plug-in's window is gone";
+        EXPECT_FALSE (open.host.hasRunLoopRegistrations()) << "the plug-in left the host's run loop";
+        EXPECT_EQ (open.host.requestsBeforeAttaching, 0);
+        EXPECT_EQ (open.host.requestsFromOtherThreads, 0);
+    }
+
+    reportXErrors();
     const auto text = log.finish();
-    EXPECT_EQ (text.find ("JUCE Assertion failure"), std::string::npos) << text;
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
     EXPECT_EQ (text.find ("Leaked objects"), std::string::npos) << text;
+}
+
+TEST_F (Vst3EditorView, OpensAtTheZoomedSizeOfTheKeyboardStateItShowsAtEveryStoredZoom)
+{
+    brelt::vst3::StderrCapture log;
+
+    for (int step = 5; step <= 15; ++step)
+    {
+        const auto zoom = (float) step / 10.0f;
+        const auto percent = std::to_string (step * 10);
+        SCOPED_TRACE ("zoom " + percent + " %");
+        storeZoom (zoom);
+
+        brelt::vst3::PluginInstance instance (*module);
+        ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+        {
+            OpenView open (instance.getController(), display);
+            ASSERT_TRUE (open.attached);
+            EXPECT_EQ (open.sizeBeforeAttaching.getWidth(), zoomed (597, zoom));
+            EXPECT_EQ (open.sizeBeforeAttaching.getHeight(), zoomed (531, zoom));
+            open.host.runFor (std::chrono::milliseconds (400));
+            expectWindowAt (open, zoom, false, "zoom" + percent + "-hidden");
+
+            // The footer's chevron shows the keyboard: the window grows while open.
+            click (open.host, (int) (551.0f * zoom), (int) (486.0f * zoom));
+            expectWindowAt (open, zoom, true, "zoom" + percent + "-shown");
+            EXPECT_EQ (open.host.requestsBeforeAttaching, 0);
+        }
+
+        {
+            OpenView open (instance.getController(), display);
+            ASSERT_TRUE (open.attached);
+            EXPECT_EQ (open.sizeBeforeAttaching.getHeight(), zoomed (625, zoom));
+            open.host.runFor (std::chrono::milliseconds (400));
+            expectWindowAt (open, zoom, true, "zoom" + percent + "-reopened-shown");
+            EXPECT_EQ (open.host.requestsBeforeAttaching, 0);
+            EXPECT_EQ (open.host.requestsFromOtherThreads, 0);
+        }
+    }
+
+    reportXErrors();
+    const auto text = log.finish();
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
+}
+
+TEST_F (Vst3EditorView, OpensAndClosesFiftyTimesWhileAudioRuns)
+{
+    storeZoom (1.0f);
+    brelt::vst3::StderrCapture log;
+
+    brelt::vst3::PluginInstance instance (*module);
+    ASSERT_TRUE (instance.isValid()) << instance.getError();
+    ASSERT_TRUE (instance.setLayout (Vst::SpeakerArr::kStereo));
+    constexpr int blockSize = 512;
+    ASSERT_TRUE (instance.start (48000.0, blockSize));
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        brelt::vst3::AudioBlock block (2, blockSize);
+
+        for (int n = 0; running; ++n)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    block.getInput (channel)[i] = (float) (0.3 * std::sin (2.0 * 3.141592653589793 * 261.63 * (n * blockSize + i) / 48000.0));
+
+            instance.process (block, blockSize);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        OpenView open (instance.getController(), display);
+        ASSERT_TRUE (open.attached);
+        EXPECT_EQ (open.sizeBeforeAttaching.getHeight(), 531);
+        open.host.runFor (std::chrono::milliseconds (60));
+        EXPECT_EQ (open.getSize(), std::make_pair (597, 531));
+        EXPECT_EQ (open.host.requestsBeforeAttaching, 0);
+        EXPECT_EQ (open.host.requestsFromOtherThreads, 0);
+    }
+
+    running = false;
+    audio.join();
+    instance.stop();
+    EXPECT_GT (blocks.load(), 50);
+
+    reportXErrors();
+    const auto text = log.finish();
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
 }

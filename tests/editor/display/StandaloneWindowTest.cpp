@@ -5,6 +5,8 @@
 // at.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -162,8 +164,9 @@ protected:
         pointerAway();
     }
 
-    /** Captures the whole screen into the screenshot folder and finds the editor in it. */
-    Capture capture (const juce::String& name)
+    /** Captures the whole screen into the screenshot folder and finds the editor in it, as wide
+        as the zoom makes it. */
+    Capture capture (const juce::String& name, int width = editorWidth)
     {
         const auto file = shots.getChildFile (name + ".png");
         Capture shot;
@@ -175,14 +178,14 @@ protected:
         }
 
         shot.image = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB);
-        shot.editor = findEditor (shot.image);
+        shot.editor = findEditor (shot.image, width);
         editorOrigin = shot.editor;
         return shot;
     }
 
     /** The top-left corner of the editor: the start of the first run, top down, of at least the
         editor's width of its background colour (its top rows are background from edge to edge). */
-    static juce::Point<int> findEditor (const juce::Image& image)
+    static juce::Point<int> findEditor (const juce::Image& image, int width)
     {
         for (int y = 0; y < image.getHeight(); ++y)
         {
@@ -192,8 +195,8 @@ protected:
             {
                 run = image.getPixelAt (x, y) == windowBackground ? run + 1 : 0;
 
-                if (run == editorWidth)
-                    return { x - editorWidth + 1, y };
+                if (run == width)
+                    return { x - width + 1, y };
             }
         }
 
@@ -334,4 +337,64 @@ TEST_F (StandaloneWindow, ShowsItsPagesWhereTheyBelongAndAnalysesAFileFromTheOpe
     // was modal, so its hover dimming may still show.
     EXPECT_TRUE (result->is (425, 440, darkControl, 4)) << "the open button is off again";
     EXPECT_TRUE (result->is (230, 26, pressed)) << "still on the file page";
+}
+
+//==============================================================================
+/** The Standalone started with settings of its own that hold a zoom; the window must open at that
+    zoom's size. */
+class StandaloneWindowAtZoom : public StandaloneWindow
+{
+protected:
+    static constexpr float zoom = 0.8f;
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display: run under xvfb-run";
+
+        previousConfigHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+        configHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("brelt-window-zoom-config");
+        configHome.deleteRecursively();
+        const auto settings = configHome.getChildFile ("tavrel/BRELT/BRELT.settings");
+        ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                               "  <VALUE name=\"zoomFactor\" val=\"0.8\"/>\n</PROPERTIES>\n"));
+
+        // The program inherits the folder of its settings from this process.
+        ::setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+        StandaloneWindow::SetUp();
+    }
+
+    void TearDown() override
+    {
+        StandaloneWindow::TearDown();
+
+        if (previousConfigHome.isEmpty())
+            ::unsetenv ("XDG_CONFIG_HOME");
+        else
+            ::setenv ("XDG_CONFIG_HOME", previousConfigHome.toRawUTF8(), 1);
+
+        configHome.deleteRecursively();
+    }
+
+    static int zoomed (int edge)    { return (int) std::nearbyint ((float) edge * zoom); }
+
+    juce::File configHome;
+    juce::String previousConfigHome;
+};
+
+TEST_F (StandaloneWindowAtZoom, OpensAtTheZoomedSizeAndFollowsTheKeyboard)
+{
+    pointerAway();
+    pause (1000);
+
+    // The editor's background runs down its left edge over its whole height.
+    const auto closed = capture ("zoom-1-hidden", zoomed (597));
+    EXPECT_NEAR (closed.height(), zoomed (531), 1);
+
+    // The footer bar shows the keyboard; the window grows to the tall height at the same zoom.
+    click ({ zoomed (300), zoomed (486) });
+    const auto open = capture ("zoom-2-shown", zoomed (597));
+    EXPECT_NEAR (open.height(), zoomed (625), 1);
+    EXPECT_EQ (open.editor, closed.editor);
 }

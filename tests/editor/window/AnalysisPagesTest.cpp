@@ -147,6 +147,42 @@ TEST_F (AnalysisPages, StartStopFollowsTheControllerAndDrivesThePolling)
     EXPECT_TRUE (live().isPolling());
 }
 
+TEST_F (AnalysisPages, TheRealtimePageAsksForTheResultAtOnceWhenShownAndRightAfterStart)
+{
+    // Music analysed before the window opens: the window shows its key before any poll is due.
+    play (harness.getProcessor(), 8.0, cadence (8.0));
+    harness.open();
+    EXPECT_EQ (EditorHarness::getKeyTexts (live())[0], "C:maj");
+    EXPECT_FALSE (live().getTuningDisplay().isAnalysing());
+
+    const auto showOther = [this]
+    {
+        harness.realtime().setResult (makeResult (442.0f, "A:min", "C:maj", "E:min"));
+        ASSERT_EQ (EditorHarness::getKeyTexts (live())[0], "A:min");
+    };
+
+    // Shown again after another page.
+    harness.views().setView (ViewController::filePage);
+    showOther();
+    harness.views().setView (ViewController::realtimePage);
+    EXPECT_EQ (EditorHarness::getKeyTexts (live())[0], "C:maj");
+
+    // Started again after a stop; a stopped analysis is not asked.
+    live().getStartStopButton().triggerClick();
+    settle();
+    ASSERT_FALSE (harness.realtime().isAnalysing());
+    showOther();
+    harness.views().setView (ViewController::filePage);
+    harness.views().setView (ViewController::realtimePage);
+    EXPECT_EQ (EditorHarness::getKeyTexts (live())[0], "A:min");
+
+    live().getStartStopButton().triggerClick();
+    settle();
+    ASSERT_TRUE (harness.realtime().isAnalysing());
+    EXPECT_EQ (EditorHarness::getKeyTexts (live())[0], "C:maj");
+    EXPECT_TRUE (live().isPolling());
+}
+
 TEST_F (AnalysisPages, ResetClearsTheResultForGoodAndEndsTheTuningDisplayByTheAnalysingState)
 {
     struct Case

@@ -19,7 +19,7 @@ public:
     EditorHarness();
     ~EditorHarness();
 
-    /** Opens a window through createEditor, without running the call it posts. */
+    /** Opens a window through createEditor, without running the message loop. */
     PluginEditor& open();
 
     /** Opens a window and lets its posted calls run. */

@@ -71,6 +71,10 @@ TEST (HelpPage, ListsTheManualTheProductPageAndTheSupportRequest)
     EXPECT_TRUE (BRELT::HelpView::getManualFile().getFullPathName().endsWith ("/tavrel/BRELT/BRELT User Manual.pdf"));
     EXPECT_EQ (BRELT::HelpView::getSupportRequestUrl().getParameterValues()[0], "tavrel plug-ins \"BRELT\"");
     EXPECT_EQ (help.getVersionLabel().getText(), PluginProcessor::getVersionText());
+
+    // The notices say what the controls do: a key is selected above and heard on the keyboard.
+    EXPECT_EQ (help.getNoticeLabel (0).getText(), "BRELT detects the key and tuning of live audio or of an audio file.");
+    EXPECT_EQ (help.getNoticeLabel (1).getText(), "Select a detected key above; hear its notes and chords on the keyboard below.");
 }
 
 TEST (HelpPage, TheListIsCentredAtItsRequiredWidthAndItsRowsOpenTheirLinks)

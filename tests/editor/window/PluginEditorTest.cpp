@@ -51,9 +51,9 @@ TEST (PluginEditorPages, TheFirstWindowShowsTheRealtimePageAndAReopenedOneThePag
     EXPECT_EQ (harness.views().getView(), (int) ViewController::filePage);
     harness.close();
 
-    // Until the posted call runs the real-time page shows; the header already names the file page.
+    // The page last shown, from the start.
     auto& reopened = harness.open();
-    EXPECT_EQ (visiblePages (reopened), std::vector<int> { ViewController::realtimePage });
+    EXPECT_EQ (visiblePages (reopened), std::vector<int> { ViewController::filePage });
     EXPECT_EQ (headerToggles (reopened.getHeader()), (std::vector<bool> { true, false, false, false }));
     settle();
     EXPECT_EQ (visiblePages (reopened), std::vector<int> { ViewController::filePage });
@@ -138,41 +138,64 @@ TEST (PluginEditorSize, FollowsTheShowingPagesKeyboardFlag)
     }
 }
 
-TEST (PluginEditorSize, OpensTallWithBothKeyboardsThenRestoresTheStoredFlags)
+TEST (PluginEditorSize, OpensAtTheSizeOfThePageAndKeyboardItShowsAndKeepsIt)
+{
+    struct Case
+    {
+        ViewController::Page page;
+        bool realtimeKeyboard, fileKeyboard;
+        int height;
+    };
+
+    const Case cases[] = {
+        { ViewController::realtimePage,    false, false, 531 },
+        { ViewController::realtimePage,    true,  false, 625 },
+        { ViewController::filePage,        true,  false, 531 },
+        { ViewController::filePage,        false, true,  625 },
+        { ViewController::helpPage,        false, true,  625 },
+        { ViewController::preferencesPage, true,  false, 531 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string ((int) c.page) + " " + std::to_string (c.realtimeKeyboard) + std::to_string (c.fileKeyboard));
+        EditorHarness harness;
+        harness.views().setView (c.page);
+        harness.realtime().setKeyboardShown (c.realtimeKeyboard);
+        harness.offline().setKeyboardShown (c.fileKeyboard);
+
+        // A host reads the size before anything posted can run: it must be the final one.
+        auto& editor = harness.open();
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 597, c.height));
+        EXPECT_EQ (visiblePages (editor), std::vector<int> { (int) c.page });
+        EXPECT_EQ (harness.realtime().getKeyboardShown(), c.realtimeKeyboard);
+        EXPECT_EQ (harness.offline().getKeyboardShown(), c.fileKeyboard);
+
+        settle();
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 597, c.height));
+        EXPECT_EQ (harness.realtime().getKeyboardShown(), c.realtimeKeyboard);
+        EXPECT_EQ (harness.offline().getKeyboardShown(), c.fileKeyboard);
+    }
+}
+
+TEST (PluginEditorSize, WhileInAParentOnNoScreenSizeAndZoomChangesWaitForIt)
 {
     EditorHarness harness;
     auto& editor = harness.open();
 
-    EXPECT_EQ (editor.getHeight(), 625);
-    EXPECT_TRUE (harness.realtime().getKeyboardShown());
-    EXPECT_TRUE (harness.offline().getKeyboardShown());
+    // A plug-in wrapper that the host has not attached yet: a parent with no peer.
+    juce::Component wrapper;
+    wrapper.addAndMakeVisible (editor);
 
-    settle();
+    harness.realtime().setKeyboardShown (true);
+    harness.views().setZoomFactor (1.5f);
     EXPECT_EQ (editor.getHeight(), 531);
-    EXPECT_FALSE (harness.realtime().getKeyboardShown());
-    EXPECT_FALSE (harness.offline().getKeyboardShown());
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
 
-    // Reopened with the file page's keyboard shown, on the file page: tall again.
-    harness.views().setView (ViewController::filePage);
-    harness.offline().setKeyboardShown (true);
-    harness.close();
-    EXPECT_EQ (harness.openAndSettle().getHeight(), 625);
-    EXPECT_FALSE (harness.realtime().getKeyboardShown());
-    EXPECT_TRUE (harness.offline().getKeyboardShown());
-}
-
-TEST (PluginEditorSize, AWindowClosedBeforeItsPostedCallRestoresTheFlagsItself)
-{
-    EditorHarness harness;
-    harness.open();
-    harness.close();
-
-    EXPECT_FALSE (harness.realtime().getKeyboardShown());
-    EXPECT_FALSE (harness.offline().getKeyboardShown());
-
-    // The posted call finds no window and does nothing.
-    settle();
-    EXPECT_FALSE (harness.realtime().getKeyboardShown());
+    // Out of it, what waited applies.
+    wrapper.removeChildComponent (&editor);
+    EXPECT_EQ (editor.getHeight(), 625);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
 }
 
 //==============================================================================
