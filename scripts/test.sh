@@ -55,7 +55,9 @@ stop_stray_test_processes
 
 echo "=== Thread tests under ThreadSanitizer"
 configure_and_build build/tsan -DBRELT_SANITIZE=thread -DBRELT_BUILD_BENCHMARKS=OFF
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_env/tsan.supp" \
-    run_ctest build/tsan -L threads
+tsan_options="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_env/tsan.supp"
+TSAN_OPTIONS="$tsan_options" run_ctest build/tsan -L threads
+TSAN_OPTIONS="$tsan_options" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build/tsan --output-on-failure -L window_threads
 
 echo "=== All tests passed"
