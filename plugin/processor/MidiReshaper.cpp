@@ -49,6 +49,8 @@ void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi,
 
     const auto velocity = toVelocityByte (snapshot.gain);
 
+    numPendingTones = 0;
+
     for (const auto metadata : hostMidi)
     {
         const auto* data = metadata.data;
@@ -57,6 +59,9 @@ void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi,
 
         if (size <= 0)
             continue;
+
+        if (numPendingTones > 0 && position > pendingTones[0].position)
+            addPendingTones (-1);
 
         const auto type = data[0] & 0xf0;
 
@@ -95,6 +100,7 @@ void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi,
         }
     }
 
+    addPendingTones (-1);
     updateNoteOnStates();
 }
 
@@ -118,8 +124,9 @@ void MidiReshaper::addNoteOn (int note, juce::uint8 velocity, int samplePosition
     if (! lastChordsOption)
         return;
 
-    // The chord tones go out right behind their root, at its position, so that a note-off later in
-    // the same block (even at the same position) finds them in the table and ends them.
+    // The chord tones go out after every host event at their root's position, so that a host
+    // note-off of the same note there does not end them as soon as they start. The table holds
+    // them at once, so that the root's own note-off finds them.
     const auto& tones = snapshot.chordTones[(size_t) (note % 12)];
     int* slots[] = { &entry.chordNote1, &entry.chordNote2 };
 
@@ -127,12 +134,38 @@ void MidiReshaper::addNoteOn (int note, juce::uint8 velocity, int samplePosition
     {
         const auto tone = note + tones.semitonesAboveRoot[(size_t) i];
         *slots[i] = tone;
-        reshapedMidi.addEvent (juce::MidiMessage::noteOn (1, tone & 0x7f, velocity), samplePosition);
+
+        if (numPendingTones == maxPendingTones)
+            addPendingTones (-1);
+
+        pendingTones[(size_t) numPendingTones++] = { note, tone, velocity, samplePosition };
     }
+}
+
+void MidiReshaper::addPendingTones (int root)
+{
+    // All of them, or only the root's (keeping the others in order).
+    int kept = 0;
+
+    for (int i = 0; i < numPendingTones; ++i)
+    {
+        const auto& pending = pendingTones[(size_t) i];
+
+        if (root < 0 || pending.root == root)
+            reshapedMidi.addEvent (juce::MidiMessage::noteOn (1, pending.tone & 0x7f, pending.velocity), pending.position);
+        else
+            pendingTones[(size_t) kept++] = pending;
+    }
+
+    numPendingTones = kept;
 }
 
 void MidiReshaper::addNoteOff (int note, int samplePosition)
 {
+    // A root that ends where it started: its chord tones start first, and end with it.
+    if (numPendingTones > 0 && note < numTableNotes && chordNoteTable[(size_t) note].active)
+        addPendingTones (note);
+
     // A note-off keeps its own position: moved to the start of the block it would come before a
     // note-on of the same block, and that note would sound for ever.
     reshapedMidi.addEvent (juce::MidiMessage::noteOff (1, note & 0x7f, (juce::uint8) 0), samplePosition);

@@ -24,8 +24,9 @@ struct ChordNoteEntry
     - a note-on takes its velocity from the page's gain (0 to 1 as 0 to 127); with fold keys on, a
       note-on outside the key is dropped (its note-off still passes);
     - with chords on, a note-on also plays the other two tones of its diatonic triad, at its
-      position, and first ends every chord still sounding from an earlier block (at the block's
-      start);
+      position after every host event there (so a host note-off of a tone at that position, in
+      either order, does not silence it), and first ends every chord still sounding from an earlier
+      block (at the block's start);
     - a note-off (or a note-on of velocity 0) keeps its position and ends its chord tones there;
     - when the chords option changes, the next block that carries MIDI starts with one
       all-notes-off controller (B0 7B 00).
@@ -69,6 +70,7 @@ public:
 private:
     void addNoteOn (int note, juce::uint8 velocity, int samplePosition, const RealtimeSnapshot& snapshot);
     void addNoteOff (int note, int samplePosition);
+    void addPendingTones (int root);
     void endNotesFromEarlierBlocks();
     void updateNoteOnStates();
 
@@ -76,6 +78,19 @@ private:
     juce::MidiBuffer reshapedMidi;
     std::array<ChordNoteEntry, numTableNotes> chordNoteTable {};
     std::array<bool, numTableNotes> startedThisBlock {};
+
+    // Chord tones waiting for the host events at their root's position to pass; a full list goes
+    // out early.
+    struct PendingTone
+    {
+        int root, tone;
+        juce::uint8 velocity;
+        int position;
+    };
+
+    static constexpr int maxPendingTones = 256;
+    std::array<PendingTone, maxPendingTones> pendingTones {};
+    int numPendingTones = 0;
     std::array<std::atomic<bool>, numTableNotes> noteOnStates {};
 
     JUCE_DECLARE_NON_COPYABLE (MidiReshaper)

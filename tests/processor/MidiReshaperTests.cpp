@@ -147,6 +147,44 @@ TEST_F (MidiReshaperTest, OneBlockCases)
     }
 }
 
+TEST_F (MidiReshaperTest, ChordTonesSoundWhateverTheOrderOfHostEventsAtTheirPosition)
+{
+    // C major: 60 adds 64 and 67. A host note-off of a chord tone at the root's position, before or
+    // after the root's note-on there, leaves the tone sounding.
+    const struct
+    {
+        const char* name;
+        std::vector<Event> input, expected;
+        std::vector<int> sounding;
+    } cases[] = {
+        { "the tone's note-off first", { off (100, 64), on (100, 60) },
+          { off (100, 64), on (100, 60), on (100, 64), on (100, 67) }, { 60, 64, 67 } },
+        { "the tone's note-off after the root", { on (100, 60), off (100, 64) },
+          { on (100, 60), off (100, 64), on (100, 64), on (100, 67) }, { 60, 64, 67 } },
+        { "both tones' note-offs after the root", { on (100, 60), off (100, 67), off (100, 64) },
+          { on (100, 60), off (100, 67), off (100, 64), on (100, 64), on (100, 67) }, { 60, 64, 67 } },
+        { "the tone's note-off one sample later ends it", { on (100, 60), off (101, 64) },
+          { on (100, 60), on (100, 64), on (100, 67), off (101, 64) }, { 60, 67 } },
+        { "the root's own note-off there ends its tones", { on (100, 60), off (100, 64), off (100, 60) },
+          { on (100, 60), off (100, 64), on (100, 64), on (100, 67), off (100, 60), off (100, 64), off (100, 67) }, {} },
+        { "two roots at one position", { on (100, 60), on (100, 65), off (100, 64) },
+          { on (100, 60), on (100, 65), off (100, 64), on (100, 64), on (100, 67), on (100, 69), on (100, 72) },
+          { 60, 64, 65, 67, 69, 72 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reshaper = std::make_unique<MidiReshaper>();
+        setOptions ({ "C:maj", 0.5f, true });
+
+        auto expected = c.expected;
+        expected.insert (expected.begin(), allNotesOff());
+        EXPECT_EQ (reshape (c.input), expected);
+        EXPECT_EQ (soundingNotes(), c.sounding);
+    }
+}
+
 TEST_F (MidiReshaperTest, AChordsNoteOffInALaterBlockEndsItsTonesAtItsOwnPosition)
 {
     setOptions ({ "C:maj", 0.5f, true });
