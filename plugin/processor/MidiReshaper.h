@@ -48,9 +48,10 @@ public:
     /** Clears the chord-note table and the note-on states (the host is preparing to play). */
     void reset() noexcept;
 
-    /** Reshapes one block of host MIDI into getReshapedMidi, replacing its previous contents. The
-        snapshot gives the options, the gain and the chord tones; scale holds the pitch classes of
-        the selected key (empty for no key), against which fold keys tests each note-on. */
+    /** Reshapes one block of host MIDI into getReshapedMidi, replacing its previous contents, in
+        time proportional to its events. The snapshot gives the options, the gain and the chord
+        tones; scale holds the pitch classes of the selected key (empty for no key), against which
+        fold keys tests each note-on. */
     void reshape (const juce::MidiBuffer& hostMidi,
                   const RealtimeSnapshot& snapshot,
                   const std::vector<tavrel::MusicTheory::PitchClass>& scale);
@@ -70,12 +71,22 @@ public:
 private:
     void addNoteOn (int note, juce::uint8 velocity, int samplePosition, const RealtimeSnapshot& snapshot);
     void addNoteOff (int note, int samplePosition);
+    void addEvent (const juce::uint8* message, int numBytes, int position);
+    void addNoteEvent (int status, int note, juce::uint8 velocity, int position);
+    void placeStartEvents();
     void addPendingTones (int root);
     void endNotesFromEarlierBlocks();
     void updateNoteOnStates();
 
     bool lastChordsOption = false;      // as seen by the last block that carried MIDI
     juce::MidiBuffer reshapedMidi;
+
+    // Events at position 0 added out of order (the all-notes-off, the note-offs of earlier
+    // blocks' chords), in the buffer's layout, until they can be placed.
+    juce::Array<juce::uint8> startEvents;
+    bool collectingStartEvents = false;
+    int lastPosition = 0;               // of the last event appended to reshapedMidi
+    int startRegionEnd = 0;             // bytes of reshapedMidi at or before position 0
     std::array<ChordNoteEntry, numTableNotes> chordNoteTable {};
     std::array<bool, numTableNotes> startedThisBlock {};
 
