@@ -368,7 +368,7 @@ int reportMidiFlood()
         blockMicroseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
 
         start = std::chrono::steady_clock::now();
-        reshaper.reshape (flood, snapshot, snapshot.keyPitchClasses);
+        reshaper.reshape (flood, snapshot);
         reshapeMicroseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
     }
 

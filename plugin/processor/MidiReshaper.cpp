@@ -44,16 +44,8 @@ juce::uint8 MidiReshaper::toVelocityByte (float level) noexcept
     return (juce::uint8) juce::jlimit (0, 127, juce::roundToInt (level * 127.0f));
 }
 
-void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi,
-                            const RealtimeSnapshot& snapshot,
-                            const std::vector<tavrel::MusicTheory::PitchClass>& scale)
+void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi, const RealtimeSnapshot& snapshot)
 {
-    const auto isInScale = [&scale] (int note)
-    {
-        return std::any_of (scale.begin(), scale.end(),
-                            [note] (const auto& pitchClass) { return pitchClass.getNumSemitones() == note % 12; });
-    };
-
     // The output is built in order of position, each event appended (see addEvent), so a block
     // costs time in proportion to its events.
     reshapedMidi.clear();
@@ -107,7 +99,7 @@ void MidiReshaper::reshape (const juce::MidiBuffer& hostMidi,
 
         if (type == 0x90 && data[2] > 0)
         {
-            if (snapshot.foldKeys && ! isInScale (note))
+            if (snapshot.foldKeys && ! snapshot.semitoneInKey[(size_t) (note % 12)])
                 continue;
 
             if (lastChordsOption)

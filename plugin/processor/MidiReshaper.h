@@ -2,12 +2,10 @@
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "music_theory/PitchClass.h"
-#include "plugin/processor/RealtimeController.h"
+#include "plugin/processor/RealtimeSnapshot.h"
 
 /** The chord tones added to one incoming MIDI note (below 88), so that its note-off ends them too. */
 struct ChordNoteEntry
@@ -49,12 +47,9 @@ public:
     void reset() noexcept;
 
     /** Reshapes one block of host MIDI into getReshapedMidi, replacing its previous contents, in
-        time proportional to its events. The snapshot gives the options, the gain and the chord
-        tones; scale holds the pitch classes of the selected key (empty for no key), against which
-        fold keys tests each note-on. */
-    void reshape (const juce::MidiBuffer& hostMidi,
-                  const RealtimeSnapshot& snapshot,
-                  const std::vector<tavrel::MusicTheory::PitchClass>& scale);
+        time proportional to its events. The snapshot gives the options, the gain, the semitones of
+        the selected key (against which fold keys tests each note-on) and the chord tones. */
+    void reshape (const juce::MidiBuffer& hostMidi, const RealtimeSnapshot& snapshot);
 
     /** The last block's reshaped MIDI; the caller may swap its contents away. */
     juce::MidiBuffer& getReshapedMidi() noexcept                    { return reshapedMidi; }

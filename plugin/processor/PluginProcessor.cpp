@@ -28,7 +28,6 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
       realtimeController (*this),
       offlineController (*this)
 {
-    scale.reserve (12);
     makeLookAndFeelDefault();
 
     // The name that the wrapper of this instance would give a bypass of its own.
@@ -125,11 +124,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         noSignal.store (0);
 
     const auto& snapshot = realtimeController.acquireAudioSnapshot();
-    followSelectedKey (snapshot);
 
     if (! midiMessages.isEmpty())
     {
-        midiReshaper.reshape (midiMessages, snapshot, scale);
+        midiReshaper.reshape (midiMessages, snapshot);
         midiMessages.swapWith (midiReshaper.getReshapedMidi());
     }
 
@@ -336,25 +334,6 @@ void PluginProcessor::silencePreview() noexcept
 {
     synth->reset();
     midiReshaper.reset();
-}
-
-void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexcept
-{
-    if (keyCacheIsCurrent && snapshot.keySerial == keyCacheSerial)
-        return;
-
-    // Copying into storage of the same shape reuses it; should a copy fail, the old key stays and
-    // the next block tries again.
-    try
-    {
-        scale = snapshot.keyPitchClasses;
-        keyCache = snapshot.key;
-        keyCacheSerial = snapshot.keySerial;
-        keyCacheIsCurrent = true;
-    }
-    catch (...)
-    {
-    }
 }
 
 void PluginProcessor::makeLookAndFeelDefault()

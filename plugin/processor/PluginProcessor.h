@@ -1,16 +1,12 @@
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "music_theory/Key.h"
-#include "music_theory/PitchClass.h"
 #include "plugin/processor/AuditionFifo.h"
 #include "plugin/processor/MidiReshaper.h"
 #include "plugin/processor/OfflineController.h"
@@ -199,7 +195,6 @@ private:
     void buildGraph();
     void silencePreview() noexcept;
     void processBypassed (juce::MidiBuffer& midiMessages) noexcept;
-    void followSelectedKey (const RealtimeSnapshot& snapshot) noexcept;
     void makeLookAndFeelDefault();
 
     using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
@@ -230,14 +225,6 @@ private:
 
     std::vector<int> heldAuditionNotes;
     MidiReshaper midiReshaper;      // the reshaped MIDI, chord-note table and note-on states
-
-    // The selected key that scale was built for, and the snapshot serial it came with; the first
-    // block takes the controller's key whatever it is.
-    tavrel::MusicTheory::Key keyCache { tavrel::MusicTheory::PitchClass::none,
-                                        tavrel::MusicTheory::Key::Quality::major };
-    std::uint32_t keyCacheSerial = 0;
-    bool keyCacheIsCurrent = false;
-    std::vector<tavrel::MusicTheory::PitchClass> scale;
 
     juce::SharedResourcePointer<tavrel::RobotoTypefaceLookAndFeel> lookAndFeel;
 

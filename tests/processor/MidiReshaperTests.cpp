@@ -62,9 +62,7 @@ protected:
             host.addEvent (bytes.data(), (int) bytes.size(), event.position);
         }
 
-        const auto& snapshot = processor.getRealtimeController().acquireAudioSnapshot();
-        scale = snapshot.keyPitchClasses;
-        reshaper->reshape (host, snapshot, scale);
+        reshaper->reshape (host, processor.getRealtimeController().acquireAudioSnapshot());
 
         std::vector<Event> result;
         for (const auto metadata : reshaper->getReshapedMidi())
@@ -84,7 +82,6 @@ protected:
 
     PluginProcessor processor;
     std::unique_ptr<MidiReshaper> reshaper = std::make_unique<MidiReshaper>();
-    std::vector<tavrel::MusicTheory::PitchClass> scale;
 };
 } // namespace
 
@@ -248,9 +245,7 @@ TEST_F (MidiReshaperTest, TheOutputIsTheBufferThatAddEventWouldBuildFromItsEvent
                 host.addEvent (juce::MidiMessage::tempoMetaEvent (500000), position);
         }
 
-        const auto& snapshot = processor.getRealtimeController().acquireAudioSnapshot();
-        scale = snapshot.keyPitchClasses;
-        reshaper->reshape (host, snapshot, scale);
+        reshaper->reshape (host, processor.getRealtimeController().acquireAudioSnapshot());
         const auto& reshaped = reshaper->getReshapedMidi();
 
         juce::MidiBuffer rebuilt;
