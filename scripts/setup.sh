@@ -8,7 +8,7 @@ packages=(
     juce-modules-source libasound2-dev libfreetype-dev libcurl4-openssl-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth python3
+    xvfb xauth python3 locales-all
     xdotool imagemagick
 )
 

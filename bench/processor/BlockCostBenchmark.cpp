@@ -3,6 +3,7 @@
 // 4-second queries included.
 //
 //     brelt_block_cost_benchmark [--seconds S] [--runs R] [--allocations] [--realtime]
+//     brelt_block_cost_benchmark --midi-flood
 //
 // Every block is timed in each of R runs (a fresh processor each), and its cost is the minimum over
 // the runs, so that a stall of the shared machine in one run does not count. Blocks are reported
@@ -330,10 +331,68 @@ void reportAllocations (double sampleRate, int blockSize, double seconds)
         std::printf ("%-8s %8d %12ld %14ld %16ld\n", kindNames[kind], blocks[kind], allocations[kind], mostInOneBlock[kind], contended[kind]);
 }
 #endif
+
+/** --midi-flood: blocks of 512 frames at 48 kHz, each carrying 2080 controller messages (every
+    controller of every channel, as JUCE's VST3 wrapper turns its MIDI-controller parameters into
+    messages) with Chords on. Reports each block's cost through processBlock and the reshaping's
+    cost alone, as the median and the minimum over the blocks. */
+int reportMidiFlood()
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512, numBlocks = 400;
+
+    juce::MidiBuffer flood;
+
+    for (int i = 0; i < 2080; ++i)
+        flood.addEvent (juce::MidiMessage::controllerEvent (1 + (i / 130) % 16, i % 128, i % 100), i * blockSize / 2080);
+
+    PluginProcessor processor;
+    processor.getRealtimeController().setChords (true);
+    processor.prepareToPlay (sampleRate, blockSize);
+    const auto music = makeMusic (sampleRate, blockSize * numBlocks);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> blockMicroseconds, reshapeMicroseconds;
+
+    MidiReshaper reshaper;
+    const auto& snapshot = processor.getRealtimeController().acquireAudioSnapshot();
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, music, channel, block * blockSize, blockSize);
+
+        midi = flood;
+        auto start = std::chrono::steady_clock::now();
+        processor.processBlock (buffer, midi);
+        blockMicroseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+
+        start = std::chrono::steady_clock::now();
+        reshaper.reshape (flood, snapshot);
+        reshapeMicroseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    const auto report = [] (const char* name, std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        std::printf ("%-22s median %9.1f us   min %9.1f us\n", name, values[values.size() / 2], values.front());
+    };
+
+    std::printf ("48.0 kHz / 512 frames, 2080 controller messages a block, Chords on, %d blocks\n", numBlocks);
+    report ("processBlock", blockMicroseconds);
+    report ("MidiReshaper::reshape", reshapeMicroseconds);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && std::string (argv[1]) == "--midi-flood")
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        return reportMidiFlood();
+    }
+
     double seconds = 200.0;
     int runs = 3;
     bool countAllocations = false;

@@ -4,7 +4,8 @@
 
 namespace
 {
-// The AAX wrapper's own bypass parameter, added when the processor has none.
+// The AAX wrapper's identifier of the bypass, and the name of the one it adds when the processor
+// has none.
 constexpr const char* masterBypassIdentifier = "MasterBypassID";
 constexpr const char* masterBypassName = "Master Bypass";
 

@@ -39,7 +39,7 @@ struct AaxEffectDescription
     int32_t manufacturerId = 0;             // four-character codes
     int32_t productId = 0;
     std::vector<Component> components;      // in the order the wrapper offers them to the host
-    std::vector<Parameter> parameters;      // the processor's own, then the wrapper's bypass
+    std::vector<Parameter> parameters;      // the processor's own, then the bypass
 };
 
 /** Describes the plug-in as JUCE's AAX wrapper does.

@@ -1,5 +1,7 @@
 #include "plugin/processor/PluginProcessor.h"
 
+#include <cstring>
+
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/Synth.h"
 
@@ -9,6 +11,15 @@ using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
 constexpr const char* versionTextPrefix = "BRELT - Version 1.1.0+f999839";
 constexpr float defaultTuningFrequency = 440.0f;
+
+// The VST3 wrapper numbers a parameter by the hash of its identifier (juce::String::hashCode); this
+// one hashes to 'byps', the number the wrapper gave the bypass it made itself, so that hosts find
+// the bypass of projects saved before under the same number.
+constexpr const char* bypassParameterId = "bypassbczkzxmh";
+
+// The processor's state: these four bytes, a version, the bypass (0 or 1), two zero bytes.
+constexpr char stateMagic[4] = { 'B', 'R', 'b', 'p' };
+constexpr juce::uint8 stateVersion = 1;
 } // namespace
 
 PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
@@ -17,8 +28,12 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
       realtimeController (*this),
       offlineController (*this)
 {
-    scale.reserve (12);
     makeLookAndFeelDefault();
+
+    // The name that the wrapper of this instance would give a bypass of its own.
+    bypass = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { bypassParameterId, 1 },
+                                                         wrapperType == wrapperType_AAX ? "Master Bypass" : "Bypass",
+                                                         false);
 
     viewController.addListener (&realtimeController);
     settings.addListener (&realtimeController);
@@ -89,6 +104,12 @@ void PluginProcessor::releaseResources()
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    if (bypass->get())
+    {
+        processBypassed (midiMessages);
+        return;
+    }
+
     if (! prepared.load())
     {
         buffer.clear();
@@ -103,11 +124,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         noSignal.store (0);
 
     const auto& snapshot = realtimeController.acquireAudioSnapshot();
-    followSelectedKey (snapshot);
 
     if (! midiMessages.isEmpty())
     {
-        midiReshaper.reshape (midiMessages, snapshot, scale);
+        midiReshaper.reshape (midiMessages, snapshot);
         midiMessages.swapWith (midiReshaper.getReshapedMidi());
     }
 
@@ -126,6 +146,11 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
 {
+    processBypassed (midiMessages);
+}
+
+void PluginProcessor::processBypassed (juce::MidiBuffer& midiMessages) noexcept
+{
     // The synth does not run while bypassed: whatever sounded, or was about to, would otherwise
     // sound on when the bypass ends, and the releases the host sends meanwhile never reach it.
     silencePreview();
@@ -139,6 +164,34 @@ void PluginProcessor::reset()
     // Hosts call this from whatever thread they like; the audio thread acts on it with its next
     // block, so nothing it owns changes under it.
     resetPending = true;
+}
+
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
+{
+    return bypass.get();
+}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::uint8 record[stateSize] { (juce::uint8) stateMagic[0], (juce::uint8) stateMagic[1],
+                                          (juce::uint8) stateMagic[2], (juce::uint8) stateMagic[3],
+                                          stateVersion, (juce::uint8) (bypass->get() ? 1 : 0), 0, 0 };
+    destData.replaceAll (record, sizeof (record));
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The size may be larger than the data (see the header); nothing beyond the record is read.
+    if (data == nullptr || sizeInBytes < stateSize)
+        return;
+
+    juce::uint8 record[stateSize];
+    std::memcpy (record, data, sizeof (record));
+
+    if (std::memcmp (record, stateMagic, sizeof (stateMagic)) != 0 || record[4] != stateVersion || record[5] > 1)
+        return;
+
+    bypass->setValueNotifyingHost (record[5] == 1 ? 1.0f : 0.0f);
 }
 
 bool PluginProcessor::supportsDoublePrecisionProcessing() const
@@ -281,25 +334,6 @@ void PluginProcessor::silencePreview() noexcept
 {
     synth->reset();
     midiReshaper.reset();
-}
-
-void PluginProcessor::followSelectedKey (const RealtimeSnapshot& snapshot) noexcept
-{
-    if (keyCacheIsCurrent && snapshot.keySerial == keyCacheSerial)
-        return;
-
-    // Copying into storage of the same shape reuses it; should a copy fail, the old key stays and
-    // the next block tries again.
-    try
-    {
-        scale = snapshot.keyPitchClasses;
-        keyCache = snapshot.key;
-        keyCacheSerial = snapshot.keySerial;
-        keyCacheIsCurrent = true;
-    }
-    catch (...)
-    {
-    }
 }
 
 void PluginProcessor::makeLookAndFeelDefault()

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "music_theory/Key.h"
-#include "music_theory/PitchClass.h"
 #include "plugin/processor/AuditionFifo.h"
 #include "plugin/processor/MidiReshaper.h"
 #include "plugin/processor/OfflineController.h"
@@ -31,8 +28,15 @@ class Synth;
 
     The graph: audio input channels 0 and 1 go to the analysis node and straight to the audio
     output; the synth's channels 0 and 1 go to the audio output; MIDI input goes to the synth. One
-    main bus each way, mono-to-mono or stereo-to-stereo (stereo by default); no host parameters and
-    no state in the host's project.
+    main bus each way, mono-to-mono or stereo-to-stereo (stereo by default). The one host
+    parameter is the bypass, and the bypass is all the state the host keeps.
+
+    The processor owns its bypass parameter, made as the plug-in wrappers would make their own (a
+    switch, off by default, named "Bypass", "Master Bypass" under AAX, with the VST3 identifier the
+    VST3 wrapper gave its own), so that JUCE's VST3 wrapper keeps no private bypass record: it
+    neither writes one into the host's state nor parses one out of it (its parser trusts a size
+    field that a damaged state can set to anything). States saved while the wrapper kept that
+    record still load; the bypass in them is not restored.
 
     The graph holds the nodes and states that routing, but the processor prepares the two working
     nodes and runs the routing itself: the analysis node reads the host's buffer as it came and the
@@ -92,15 +96,34 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessorGraph::processBlock;
 
-    /** The host's bypass: the audio passes as it came and the preview is silenced at once; the
-        host's MIDI and what the keyboards queue meanwhile are dropped, so that no note sounds on
-        when the bypass ends. Audio thread. */
+    /** The host's bypass, whether it arrives as the bypass parameter (with processBlock) or through
+        this call: the audio passes as it came and the preview is silenced at once; the host's MIDI
+        and what the keyboards queue meanwhile are dropped, so that no note sounds on when the
+        bypass ends. Audio thread. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessorGraph::processBlockBypassed;
 
     /** The host's reset (its transport stopped, say): every preview voice ends and no note counts
         as sounding from the start of the next block. Any thread, between blocks. */
     void reset() override;
+
+    /** The bypass switch (a juce::AudioParameterBool, not among getParameters, as the wrappers'
+        own would be); owned by the processor. Any thread reads it. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    /** The bypass, in a record of stateSize bytes. Message thread. */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores the bypass from a record that getStateInformation wrote; any other bytes (an empty
+        state, one saved before the processor kept a record, damage) change nothing. The size may
+        be larger than the data the host holds: JUCE's VST3 wrapper works it out from a size field
+        of the state, which damage can set to anything. So at most stateSize bytes are read, fewer
+        than any state that can make the wrapper work out a size at all (its own record's
+        identifier and size field), and none when the size says there are fewer. Message thread. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The size of the processor's own state. */
+    static constexpr int stateSize = 8;
 
     bool supportsDoublePrecisionProcessing() const override;
     bool acceptsMidi() const override;
@@ -172,7 +195,7 @@ public:
 private:
     void buildGraph();
     void silencePreview() noexcept;
-    void followSelectedKey (const RealtimeSnapshot& snapshot) noexcept;
+    void processBypassed (juce::MidiBuffer& midiMessages) noexcept;
     void makeLookAndFeelDefault();
 
     using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
@@ -187,6 +210,7 @@ private:
     // The working nodes' processors, owned by the graph, for the audio thread.
     AnalysisProcessor* analysis = nullptr;
     Synth* synth = nullptr;
+    std::unique_ptr<juce::AudioParameterBool> bypass;
     std::atomic<bool> prepared { false };
     std::atomic<bool> resetPending { false };
     juce::MidiBuffer noMidi;            // the analysis node's MIDI: none
@@ -202,14 +226,6 @@ private:
 
     std::vector<int> heldAuditionNotes;
     MidiReshaper midiReshaper;      // the reshaped MIDI, chord-note table and note-on states
-
-    // The selected key that scale was built for, and the snapshot serial it came with; the first
-    // block takes the controller's key whatever it is.
-    tavrel::MusicTheory::Key keyCache { tavrel::MusicTheory::PitchClass::none,
-                                        tavrel::MusicTheory::Key::Quality::major };
-    std::uint32_t keyCacheSerial = 0;
-    bool keyCacheIsCurrent = false;
-    std::vector<tavrel::MusicTheory::PitchClass> scale;
 
     juce::SharedResourcePointer<tavrel::RobotoTypefaceLookAndFeel> lookAndFeel;
 

@@ -3,15 +3,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include <juce_events/juce_events.h>
 
-#include "music_theory/Key.h"
-#include "music_theory/KeyHelpers.h"
-#include "music_theory/PitchClass.h"
 #include "plugin/processor/AnalysisPageState.h"
 #include "plugin/processor/AnalysisResult.h"
+#include "plugin/processor/RealtimeSnapshot.h"
 #include "plugin/processor/Settings.h"
 #include "plugin/processor/ViewController.h"
 
@@ -20,31 +17,6 @@ class PluginProcessor;
 /** True when the three fullProfileKeys scores, summed in float in list order, are 0.25 or less:
     too little evidence to replace a result (near silence gives about 1/12 for each). Any thread. */
 bool isWeakResult (AnalysisResult result);
-
-/**
-    Everything the audio thread reads of the real-time page, as one whole value: the selected key
-    with what the MIDI reshaping derives from it, the preview gain and the chords and fold-keys
-    options. Built on the message thread; the audio thread only reads a published snapshot.
-*/
-struct RealtimeSnapshot
-{
-    /** The extra tones of the diatonic triad built on one scale degree, as semitones above the
-        note: {0, 0} and numTones 0 for a pitch class outside the key. */
-    struct ChordTones
-    {
-        int numTones = 0;
-        std::array<int, 2> semitonesAboveRoot {};
-    };
-
-    tavrel::MusicTheory::Key key = tavrel::MusicTheory::noKey();    // the selected key
-    std::vector<tavrel::MusicTheory::PitchClass> keyPitchClasses;   // getKeyPitchClasses (key); empty for no key
-    std::array<bool, 12> semitoneInKey {};                          // by semitone index above C
-    std::array<ChordTones, 12> chordTones {};                       // by semitone index of the root
-    std::uint32_t keySerial = 0;                                    // changes whenever the key changes
-    float gain = 0.5f;                                              // 0 to 1
-    bool chords = false;
-    bool foldKeys = false;
-};
 
 /**
     The real-time page's state: the page state every analysis page has (AnalysisPageState) plus

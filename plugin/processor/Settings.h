@@ -14,7 +14,12 @@
     opened on the first read or write, written 3000 ms after the last change, and written at once
     when the last Settings object of the process goes (pending changes of any instance are written
     when that instance goes). A missing, unreadable or corrupt file gives the defaults; a failed
-    save loses the change silently.
+    save loses the change silently. Numbers are written and read the same under any C locale.
+
+    A file that no settings file could be (larger than maximumFileBytes on disk or unpacked, or in
+    JUCE's XML form with more than maximumXmlTags tags, the bound of its nesting) is deleted
+    before JUCE reads it, so the defaults apply: JUCE would read it whole into memory, or
+    recursively, one level of the stack for each level of nesting.
 
     Message thread only, except construction and destruction, which a host may run on its own
     thread.
@@ -75,6 +80,16 @@ public:
 
     /** The folder that holds the settings file: <application data>/tavrel/BRELT. Any thread. */
     static juce::File getFolder();
+
+    /** Far above the few hundred bytes of a real settings file. */
+    static constexpr juce::int64 maximumFileBytes = 1 << 20;
+    /** Far above the handful of tags a settings file in JUCE's XML form holds. */
+    static constexpr int maximumXmlTags = 256;
+
+    enum class FileCheck { readable, tooLarge, tooDeep };
+
+    /** Whether JUCE may read the file as settings: a missing file may be read. Any thread. */
+    static FileCheck checkFile (const juce::File& file);
 
     class SharedFile;
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -126,6 +127,73 @@ std::vector<int> randomBlockSizes (std::minstd_rand& random, int maxSize, long l
     }
 
     return sizes;
+}
+
+// The record that JUCE's VST3 wrapper appends to a state when it keeps a bypass of its own.
+constexpr char wrapperRecordIdentifier[] = "JUCEPrivateData";
+constexpr size_t wrapperIdentifierSize = sizeof (wrapperRecordIdentifier) - 1;
+
+/** The bytes of a state with the wrapper's record at its end: what comes first, eight zero bytes,
+    the record, its size as 64 bits little-endian (which need not be the record's) and the
+    identifier. */
+std::vector<char> withWrapperRecord (const std::vector<char>& front, const std::vector<char>& record, uint64_t size)
+{
+    auto bytes = front;
+    bytes.insert (bytes.end(), 8, '\0');
+    bytes.insert (bytes.end(), record.begin(), record.end());
+
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back ((char) (size >> (8 * i)));
+
+    bytes.insert (bytes.end(), wrapperRecordIdentifier, wrapperRecordIdentifier + wrapperIdentifierSize);
+    return bytes;
+}
+
+/** A state as the plug-in's build before this one saved it: no bytes of the plug-in's own, then
+    the wrapper's record, a juce::ValueTree "JUCEPrivateData" holding the one property "Bypass". */
+std::vector<char> olderState (bool bypassed)
+{
+    std::vector<char> tree;
+    const auto addText = [&tree] (const char* text) { tree.insert (tree.end(), text, text + std::strlen (text) + 1); };
+
+    addText (wrapperRecordIdentifier);
+    tree.insert (tree.end(), { 1, 1 });                 // one property
+    addText ("Bypass");
+    tree.insert (tree.end(), { 1, 1 });                 // a value of one byte:
+    tree.push_back (bypassed ? 1 : 2);                  // true or false
+    tree.push_back (0);                                 // no children
+
+    return withWrapperRecord ({}, tree, tree.size());
+}
+
+/** The size field of a state that ends in the wrapper's record, replaced. */
+std::vector<char> withRecordSize (std::vector<char> bytes, uint64_t size)
+{
+    const auto offset = bytes.size() - wrapperIdentifierSize - 8;
+
+    for (size_t i = 0; i < 8; ++i)
+        bytes[offset + i] = (char) (size >> (8 * i));
+
+    return bytes;
+}
+
+uint64_t recordSize (const std::vector<char>& bytes)
+{
+    const auto offset = bytes.size() - wrapperIdentifierSize - 8;
+    uint64_t size = 0;
+
+    for (size_t i = 0; i < 8; ++i)
+        size |= (uint64_t) (unsigned char) bytes[offset + i] << (8 * i);
+
+    return size;
+}
+
+std::string toString (const Vst::TChar* text)
+{
+    std::string result;
+    for (; *text != 0; ++text)
+        result += (char) *text;
+    return result;
 }
 } // namespace
 
@@ -349,8 +417,8 @@ TEST_P (Vst3StrictHost, StatesRoundTripAndEmptyOrDamagedStatesAreRefusedHarmless
     EXPECT_EQ (instance->getComponentState(), componentState);
     EXPECT_EQ (instance->getControllerState(), controllerState);
 
-    // Nothing, noise of every length, the real state cut short. (The plug-in keeps no state of its
-    // own: what the host holds is the wrapper's record of its bypass.)
+    // Nothing, noise of every length, the real state cut short. (The plug-in's state is its bypass,
+    // followed by the wrapper's record, which is empty.)
     std::vector<std::vector<char>> damaged { {} };
     std::minstd_rand random (6);
 
@@ -379,6 +447,115 @@ TEST_P (Vst3StrictHost, StatesRoundTripAndEmptyOrDamagedStatesAreRefusedHarmless
     // A good state restores the plug-in as it was.
     instance->setComponentState (componentState);
     EXPECT_EQ (instance->getComponentState(), componentState);
+}
+
+TEST_P (Vst3StrictHost, StatesEndingInTheWrappersRecordWithAnySizeLoadHarmlessly)
+{
+    // JUCE's wrapper takes the size in front of its record on trust. Sizes that do not match the
+    // record once made it read far outside the state, or before its start.
+    auto instance = makeInstance();
+    ASSERT_TRUE (instance->start (48000.0, 256));
+    AudioBlock block (numChannels(), 256);
+    TestSignal signal (48000.0);
+
+    const auto current = instance->getComponentState();
+    ASSERT_GE (current.size(), wrapperIdentifierSize + 8);
+    ASSERT_EQ (std::string (current.end() - (std::ptrdiff_t) wrapperIdentifierSize, current.end()), wrapperRecordIdentifier);
+
+    std::vector<std::vector<char>> states;
+
+    for (const auto& source : { current, olderState (false), olderState (true) })
+    {
+        const auto size = recordSize (source);
+
+        for (int bit = 0; bit < 64; ++bit)
+            states.push_back (withRecordSize (source, size ^ ((uint64_t) 1 << bit)));
+
+        for (const auto lie : { (uint64_t) 1 << 20, ((uint64_t) 1 << 63) - 1, ~(uint64_t) 0,
+                                (uint64_t) source.size(), (uint64_t) source.size() - wrapperIdentifierSize - 8 })
+            states.push_back (withRecordSize (source, lie));
+
+        for (size_t cut = 1; cut < source.size(); cut += 1 + cut / 4)
+            states.emplace_back (source.begin() + (std::ptrdiff_t) cut, source.end());
+    }
+
+    // The size field and the identifier alone.
+    for (const auto size : { (uint64_t) 0, (uint64_t) 1, (uint64_t) 8, (uint64_t) 23, (uint64_t) 1 << 20,
+                             ((uint64_t) 1 << 63) - 1, ~(uint64_t) 0 })
+    {
+        auto bytes = withRecordSize (std::vector<char> (8 + wrapperIdentifierSize), size);
+        std::copy (wrapperRecordIdentifier, wrapperRecordIdentifier + wrapperIdentifierSize, bytes.end() - (std::ptrdiff_t) wrapperIdentifierSize);
+        states.push_back (bytes);
+    }
+
+    int failures = 0;
+
+    for (const auto& bytes : states)
+    {
+        instance->setComponentState (bytes);
+        failures += processPassingThrough (*instance, block, signal, { 256, 17 });
+    }
+
+    EXPECT_EQ (failures, 0);
+
+    instance->setComponentState (current);
+    EXPECT_EQ (instance->getComponentState(), current);
+}
+
+TEST_P (Vst3StrictHost, TheBypassIsOneParameterKeptInTheStateAndOlderStatesStillLoad)
+{
+    auto instance = makeInstance();
+    ASSERT_TRUE (instance->start (48000.0, 256));
+    AudioBlock block (numChannels(), 256);
+    TestSignal signal (48000.0);
+
+    // One parameter flagged as the bypass, under the name and the number hosts have known.
+    auto& controller = instance->getController();
+    int numBypasses = 0;
+
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        ASSERT_EQ (controller.getParameterInfo (i, info), kResultOk);
+
+        if ((info.flags & Vst::ParameterInfo::kIsBypass) == 0)
+            continue;
+
+        ++numBypasses;
+        EXPECT_EQ (toString (info.title), "Bypass");
+        EXPECT_EQ (info.stepCount, 1);
+        EXPECT_EQ (info.defaultNormalizedValue, 0.0);
+    }
+
+    EXPECT_EQ (numBypasses, 1);
+    EXPECT_EQ (instance->getBypassId(), (Vst::ParamID) 0x62797073); // 'byps'
+
+    // Bypassed by the host, saved, and restored into another instance.
+    ParameterChanges bypass ({ instance->getBypassId() });
+    bypass.queue (0).add (0, 1.0);
+    signal.fill (block, 256);
+    ASSERT_TRUE (instance->process (block, 256, nullptr, &bypass));
+    const auto bypassedState = instance->getComponentState();
+
+    auto other = makeInstance();
+    ASSERT_TRUE (other->start (48000.0, 256));
+    EXPECT_EQ (other->getController().getParamNormalized (other->getBypassId()), 0.0);
+    EXPECT_EQ (other->setComponentState (bypassedState), kResultOk);
+    EXPECT_EQ (other->getController().getParamNormalized (other->getBypassId()), 1.0);
+    EXPECT_EQ (other->getComponentState(), bypassedState);
+
+    // States of the build before load; the bypass they recorded is not restored.
+    for (const auto bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "older state, bypassed" : "older state");
+        auto fresh = makeInstance();
+        ASSERT_TRUE (fresh->start (48000.0, 256));
+        const auto freshState = fresh->getComponentState();
+
+        EXPECT_EQ (fresh->setComponentState (olderState (bypassed)), kResultOk);
+        EXPECT_EQ (fresh->getComponentState(), freshState);
+        EXPECT_EQ (processPassingThrough (*fresh, block, signal, { 256, 100 }), 0);
+    }
 }
 
 TEST_P (Vst3StrictHost, SilenceDenormalsNansInfinitiesAndFullScaleNoisePassBitExact)

@@ -79,11 +79,13 @@ TEST (AaxDescription, OffersExactlyMonoToMonoAndStereoToStereo)
     EXPECT_EQ (stereo.audioSuiteTypeId, fourCharCode ("jyaa") + 0x0202);
 }
 
-TEST (AaxDescription, HasOnlyTheWrappersMasterBypassParameter)
+TEST (AaxDescription, HasOnlyTheMasterBypassParameter)
 {
+    // The processor's own bypass, under the name and identifier of the one the wrapper would add.
     const auto description = describeAaxEffect();
 
     ASSERT_EQ (description.parameters.size(), 1u);
+    EXPECT_EQ (description.parameters[0].identifier, "MasterBypassID");
     EXPECT_EQ (description.parameters[0].name, "Master Bypass");
 }
 

@@ -1,5 +1,6 @@
 #include <memory>
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,9 +62,7 @@ protected:
             host.addEvent (bytes.data(), (int) bytes.size(), event.position);
         }
 
-        const auto& snapshot = processor.getRealtimeController().acquireAudioSnapshot();
-        scale = snapshot.keyPitchClasses;
-        reshaper->reshape (host, snapshot, scale);
+        reshaper->reshape (host, processor.getRealtimeController().acquireAudioSnapshot());
 
         std::vector<Event> result;
         for (const auto metadata : reshaper->getReshapedMidi())
@@ -83,7 +82,6 @@ protected:
 
     PluginProcessor processor;
     std::unique_ptr<MidiReshaper> reshaper = std::make_unique<MidiReshaper>();
-    std::vector<tavrel::MusicTheory::PitchClass> scale;
 };
 } // namespace
 
@@ -145,6 +143,120 @@ TEST_F (MidiReshaperTest, OneBlockCases)
         setOptions (c.options);
         EXPECT_EQ (reshape (c.input), c.expected);
     }
+}
+
+TEST_F (MidiReshaperTest, ChordTonesSoundWhateverTheOrderOfHostEventsAtTheirPosition)
+{
+    // C major: 60 adds 64 and 67. A host note-off of a chord tone at the root's position, before or
+    // after the root's note-on there, leaves the tone sounding.
+    const struct
+    {
+        const char* name;
+        std::vector<Event> input, expected;
+        std::vector<int> sounding;
+    } cases[] = {
+        { "the tone's note-off first", { off (100, 64), on (100, 60) },
+          { off (100, 64), on (100, 60), on (100, 64), on (100, 67) }, { 60, 64, 67 } },
+        { "the tone's note-off after the root", { on (100, 60), off (100, 64) },
+          { on (100, 60), off (100, 64), on (100, 64), on (100, 67) }, { 60, 64, 67 } },
+        { "both tones' note-offs after the root", { on (100, 60), off (100, 67), off (100, 64) },
+          { on (100, 60), off (100, 67), off (100, 64), on (100, 64), on (100, 67) }, { 60, 64, 67 } },
+        { "the tone's note-off one sample later ends it", { on (100, 60), off (101, 64) },
+          { on (100, 60), on (100, 64), on (100, 67), off (101, 64) }, { 60, 67 } },
+        { "the root's own note-off there ends its tones", { on (100, 60), off (100, 64), off (100, 60) },
+          { on (100, 60), off (100, 64), on (100, 64), on (100, 67), off (100, 60), off (100, 64), off (100, 67) }, {} },
+        { "two roots at one position", { on (100, 60), on (100, 65), off (100, 64) },
+          { on (100, 60), on (100, 65), off (100, 64), on (100, 64), on (100, 67), on (100, 69), on (100, 72) },
+          { 60, 64, 65, 67, 69, 72 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        reshaper = std::make_unique<MidiReshaper>();
+        setOptions ({ "C:maj", 0.5f, true });
+
+        auto expected = c.expected;
+        expected.insert (expected.begin(), allNotesOff());
+        EXPECT_EQ (reshape (c.input), expected);
+        EXPECT_EQ (soundingNotes(), c.sounding);
+    }
+}
+
+TEST_F (MidiReshaperTest, EventsAtTheStartAddedOutOfOrderGoWhereTheBufferWouldPutThem)
+{
+    // The all-notes-off of a switched option and the note-offs of earlier blocks' chords belong
+    // at position 0: behind the host's earlier events there and any before it, ahead of the rest.
+    setOptions ({ "C:maj", 0.5f, true });
+    reshape ({ on (10, 60) });
+
+    const Event controller0 { 0, { 0xb0, 1, 2 } }, controllerBefore { -5, { 0xb0, 3, 4 } };
+
+    EXPECT_EQ (reshape ({ controllerBefore, controller0, on (0, 62), { 20, { 0xb0, 5, 6 } }, on (30, 65) }),
+               (std::vector<Event> { controllerBefore, controller0, off (0, 60), off (0, 64), off (0, 67),
+                                     on (0, 62), on (0, 65), on (0, 69), { 20, { 0xb0, 5, 6 } },
+                                     on (30, 65), on (30, 69), on (30, 72) }));
+
+    // The chord of 62 holds 65, itself a chord's root: its tones end with it.
+    EXPECT_EQ (reshape ({ { 40, { 0xb0, 7, 8 } }, on (50, 67) }),
+               (std::vector<Event> { off (0, 62), off (0, 65), off (0, 69), off (0, 72), off (0, 69),
+                                     { 40, { 0xb0, 7, 8 } }, on (50, 67), on (50, 71), on (50, 74) }));
+
+    // A switched option's all-notes-off between the events before the start and those at it.
+    processor.getRealtimeController().setChords (false);
+    EXPECT_EQ (reshape ({ controllerBefore, { -1, { 0xb0, 9, 9 } }, controller0 }),
+               (std::vector<Event> { controllerBefore, { -1, { 0xb0, 9, 9 } }, allNotesOff(), controller0 }));
+}
+
+TEST_F (MidiReshaperTest, TheOutputIsTheBufferThatAddEventWouldBuildFromItsEvents)
+{
+    // Random blocks of notes, controllers, system exclusives and meta events, with every option:
+    // the reshaped buffer, rebuilt event by event with MidiBuffer::addEvent, is the same bytes.
+    std::mt19937 random (11);
+    int numEvents = 0;
+
+    for (int block = 0; block < 300; ++block)
+    {
+        if (block % 20 == 0)
+            setOptions ({ block % 40 == 0 ? "C:maj" : "F#:min", 0.7f, (block / 20) % 3 != 1, (block / 20) % 2 == 1 });
+
+        juce::MidiBuffer host;
+        const auto count = (int) (random() % 60);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto position = (int) (random() % 64) - 2;
+            const auto kind = random() % 6;
+            const auto channel = (int) (random() % 16);
+            const auto note = 40 + (int) (random() % 60);
+
+            if (kind <= 1)
+                host.addEvent (juce::MidiMessage::noteOn (channel + 1, note, (juce::uint8) (random() % 128)), position);
+            else if (kind == 2)
+                host.addEvent (juce::MidiMessage::noteOff (channel + 1, note), position);
+            else if (kind == 3)
+                host.addEvent (juce::MidiMessage::controllerEvent (channel + 1, (int) (random() % 120), 5), position);
+            else if (kind == 4)
+            {
+                const juce::uint8 sysex[] = { 0xf0, 0x7e, (juce::uint8) (random() % 100), 0x09, 0xf7 };
+                host.addEvent (sysex, (int) sizeof (sysex), position);
+            }
+            else
+                host.addEvent (juce::MidiMessage::tempoMetaEvent (500000), position);
+        }
+
+        reshaper->reshape (host, processor.getRealtimeController().acquireAudioSnapshot());
+        const auto& reshaped = reshaper->getReshapedMidi();
+
+        juce::MidiBuffer rebuilt;
+        for (const auto metadata : reshaped)
+            rebuilt.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+        ASSERT_EQ (reshaped.data, rebuilt.data) << "block " << block;
+        numEvents += reshaped.getNumEvents();
+    }
+
+    EXPECT_GT (numEvents, 3000);
 }
 
 TEST_F (MidiReshaperTest, AChordsNoteOffInALaterBlockEndsItsTonesAtItsOwnPosition)

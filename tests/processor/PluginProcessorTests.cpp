@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <thread>
@@ -248,7 +249,7 @@ TEST (PluginProcessorIdentity, HasAnEditorExactlyWhenItsEntrySuppliesOne)
     EXPECT_EQ (builtFor, &withEditor);
 }
 
-TEST (PluginProcessorIdentity, HasNoHostParametersAndTheFrameworksDefaults)
+TEST (PluginProcessorIdentity, HasOnlyItsBypassAsAHostParameterAndTheFrameworksDefaults)
 {
     PluginProcessor processor;
 
@@ -258,12 +259,63 @@ TEST (PluginProcessorIdentity, HasNoHostParametersAndTheFrameworksDefaults)
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
     EXPECT_EQ (processor.getAlternateDisplayNames(), juce::StringArray { "BRELT" });
 
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    EXPECT_EQ (state.getSize(), 0u);
+    auto* bypass = dynamic_cast<juce::AudioParameterBool*> (processor.getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_FALSE (bypass->get());
+    EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (bypass)->getDefaultValue(), 0.0f);
+    // The VST3 wrapper numbers it by this hash: the number it gave the bypass it used to make.
+    EXPECT_EQ ((juce::uint32) bypass->getParameterID().hashCode(), 0x62797073u); // 'byps'
 
     ASSERT_NE (processor.getSynth(), nullptr);
     ASSERT_NE (processor.getAnalysisProcessor(), nullptr);
+}
+
+TEST (PluginProcessorState, KeepsTheBypassAndIgnoresEveryOtherByteString)
+{
+    PluginProcessor saved;
+    saved.getBypassParameter()->setValueNotifyingHost (1.0f);
+    juce::MemoryBlock bypassedState;
+    saved.getStateInformation (bypassedState);
+    ASSERT_EQ (bypassedState.getSize(), (size_t) PluginProcessor::stateSize);
+
+    saved.getBypassParameter()->setValueNotifyingHost (0.0f);
+    juce::MemoryBlock activeState;
+    saved.getStateInformation (activeState);
+
+    PluginProcessor restored;
+    auto& bypass = *restored.getBypassParameter();
+    restored.setStateInformation (bypassedState.getData(), (int) bypassedState.getSize());
+    EXPECT_EQ (bypass.getValue(), 1.0f);
+    restored.setStateInformation (activeState.getData(), (int) activeState.getSize());
+    EXPECT_EQ (bypass.getValue(), 0.0f);
+
+    // Anything else leaves the bypass as it is: nothing, too little, another record, another
+    // version, a value that is neither off nor on, and sizes that say less than there is.
+    struct Case { const char* name; std::vector<juce::uint8> bytes; int size; };
+    auto record = [&bypassedState] { const auto* b = static_cast<const juce::uint8*> (bypassedState.getData());
+                                     return std::vector<juce::uint8> (b, b + bypassedState.getSize()); };
+    auto changed = [&record] (size_t index, juce::uint8 value) { auto r = record(); r[index] = value; return r; };
+    const Case cases[] { { "empty", {}, 0 },
+                         { "cut short", record(), PluginProcessor::stateSize - 1 },
+                         { "negative size", record(), -1 },
+                         { "other identifier", changed (0, 'X'), PluginProcessor::stateSize },
+                         { "other version", changed (4, 2), PluginProcessor::stateSize },
+                         { "bypass value 2", changed (5, 2), PluginProcessor::stateSize } };
+
+    for (const auto& c : cases)
+    {
+        restored.setStateInformation (c.bytes.empty() ? nullptr : c.bytes.data(), c.size);
+        EXPECT_EQ (bypass.getValue(), 0.0f) << c.name;
+    }
+
+    // A size far beyond the data, as JUCE's VST3 wrapper can pass it from a damaged state that
+    // still holds its 23-byte record: only the processor's own bytes are read (AddressSanitizer
+    // watches the heap block's end).
+    auto shortest = record();
+    shortest.resize (23, 0);
+    restored.setStateInformation (shortest.data(), std::numeric_limits<int>::max());
+    EXPECT_EQ (bypass.getValue(), 1.0f);
 }
 
 //==============================================================================
@@ -532,11 +584,13 @@ TEST (PluginProcessorMidi, FoldKeysFollowsTheKeySelectedSinceTheLastBlock)
 //==============================================================================
 TEST (PluginProcessorSilence, HostBypassAndResetSilenceThePreviewWithinOneBlock)
 {
-    enum class HostAction { bypass, reset };
+    // The bypass reaches the processor as its parameter (VST3, AAX) or through processBlockBypassed.
+    enum class HostAction { bypassParameter, bypassCall, reset };
 
-    for (const auto action : { HostAction::bypass, HostAction::reset })
+    for (const auto action : { HostAction::bypassParameter, HostAction::bypassCall, HostAction::reset })
     {
-        SCOPED_TRACE (action == HostAction::bypass ? "bypass" : "reset");
+        SCOPED_TRACE (action == HostAction::bypassParameter ? "bypass parameter"
+                      : action == HostAction::bypassCall ? "bypass call" : "reset");
         PluginProcessor processor;
         processor.prepareToPlay (48000.0, 256);
 
@@ -552,9 +606,18 @@ TEST (PluginProcessorSilence, HostBypassAndResetSilenceThePreviewWithinOneBlock)
         buffer = original;
         midi.clear();
 
-        if (action == HostAction::bypass)
+        if (action == HostAction::bypassParameter)
         {
             // The release of the host note comes while bypassed; the plug-in never sees it.
+            midi.addEvent (juce::MidiMessage::noteOff (1, 69), 10);
+            processor.getBypassParameter()->setValueNotifyingHost (1.0f);
+            processor.processBlock (buffer, midi);
+            EXPECT_TRUE (isBitExact (buffer, original));
+            EXPECT_TRUE (midi.isEmpty());
+            processor.getBypassParameter()->setValueNotifyingHost (0.0f);
+        }
+        else if (action == HostAction::bypassCall)
+        {
             midi.addEvent (juce::MidiMessage::noteOff (1, 69), 10);
             processor.processBlockBypassed (buffer, midi);
             EXPECT_TRUE (isBitExact (buffer, original));

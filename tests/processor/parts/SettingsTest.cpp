@@ -1,5 +1,7 @@
+#include <clocale>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,4 +204,144 @@ TEST_F (SettingsTest, TwoInstancesDoNotOverwriteEachOthersChanges)
     EXPECT_EQ (reopened.getZoomFactor(), 1.25f);
     EXPECT_FALSE (reopened.getMatchTuningFrequency());
     EXPECT_EQ (reopened.getRecentDirectory(), juce::File ("/tmp"));
+}
+
+namespace
+{
+/** A settings file in JUCE's XML form holding the zoom 1.25, with nested elements after it that
+    bring its count of tags (the '<' that open something) to numTags, and spaces after it that
+    bring its size to at least minimumBytes. */
+juce::String xmlSettings (int numTags, size_t minimumBytes = 0)
+{
+    juce::String text ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n<VALUE name=\"zoomFactor\" val=\"1.25\"/>\n");
+    const auto nested = numTags - 3;
+    text << juce::String::repeatedString ("<x>", nested) << juce::String::repeatedString ("</x>", nested)
+         << "</PROPERTIES>\n";
+
+    if ((size_t) text.getNumBytesAsUTF8() < minimumBytes)
+        text << juce::String::repeatedString (" ", (int) (minimumBytes - (size_t) text.getNumBytesAsUTF8()));
+
+    return text;
+}
+
+/** The compressed binary form with the zoom 1.25 and a value of the given size. */
+juce::MemoryBlock packedSettings (size_t valueBytes)
+{
+    juce::MemoryOutputStream file;
+    file.write ("CPRP", 4);
+    {
+        juce::GZIPCompressorOutputStream packed (file);
+        packed.writeInt (2);
+        packed.writeString ("zoomFactor");
+        packed.writeString ("1.25");
+        packed.writeString ("recentDirectory");
+        packed.writeString (juce::String::repeatedString ("a", (int) valueBytes));
+    }
+    return file.getMemoryBlock();
+}
+
+/** Sets LC_NUMERIC to a locale with a decimal comma for its lifetime, if the system has one. */
+class ScopedCommaLocale
+{
+public:
+    ScopedCommaLocale()
+    {
+        previous = std::setlocale (LC_NUMERIC, nullptr);
+
+        for (const auto* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE" })
+            if (std::setlocale (LC_NUMERIC, name) != nullptr && *std::localeconv()->decimal_point == ',')
+                return;
+
+        std::setlocale (LC_NUMERIC, previous.c_str());
+        previous.clear();
+    }
+
+    ~ScopedCommaLocale()
+    {
+        if (! previous.empty())
+            std::setlocale (LC_NUMERIC, previous.c_str());
+    }
+
+    bool isSet() const noexcept     { return ! previous.empty(); }
+
+private:
+    std::string previous;
+};
+} // namespace
+
+TEST_F (SettingsTest, AFileNoSettingsFileCouldBeIsDeletedBeforeJuceReadsIt)
+{
+    // Fifty thousand nested elements overflowed the stack of JUCE's recursive XML reader.
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock contents;
+        bool readable;
+    };
+
+    const auto xml = [] (int numTags, size_t minimumBytes = 0)
+    {
+        const auto text = xmlSettings (numTags, minimumBytes);
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    };
+    const auto utf16 = [] (int numTags)
+    {
+        const auto text = xmlSettings (numTags);
+        juce::MemoryOutputStream out;
+        out.writeByte ((char) 0xff);
+        out.writeByte ((char) 0xfe);
+        for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+            out.writeShort ((short) *c);
+        return out.getMemoryBlock();
+    };
+    const auto limit = Settings::maximumXmlTags;
+    const auto maxBytes = (size_t) Settings::maximumFileBytes;
+
+    const Case cases[] { { "XML, tags at the limit", xml (limit), true },
+                         { "XML, one tag more", xml (limit + 1), false },
+                         { "XML, nested 50000 deep", xml (50000), false },
+                         { "UTF-16 XML, tags at the limit", utf16 (limit), true },
+                         { "UTF-16 XML, one tag more", utf16 (limit + 1), false },
+                         { "XML, bytes at the limit", xml (4, maxBytes), true },
+                         { "XML, one byte more", xml (4, maxBytes + 1), false },
+                         { "compressed, unpacking to less than the limit", packedSettings (maxBytes - 1000), true },
+                         { "compressed, unpacking to twice the limit", packedSettings (2 * maxBytes), false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.contents.getData(), c.contents.getSize()));
+
+        {
+            Settings settings;
+            EXPECT_EQ (settings.getZoomFactor(), c.readable ? 1.25f : 1.0f);
+            EXPECT_TRUE (settings.getMatchTuningFrequency());
+        }
+
+        EXPECT_EQ (settingsFile().exists(), c.readable);
+        settingsFile().deleteFile();
+    }
+}
+
+TEST_F (SettingsTest, TheZoomIsWrittenAndReadTheSameUnderADecimalCommaLocale)
+{
+    const ScopedCommaLocale locale;
+
+    if (! locale.isSet())
+        GTEST_SKIP() << "no locale with a decimal comma is installed (Debian: locales-all)";
+
+    {
+        Settings settings;
+        settings.setZoomFactor (1.25f);
+    }
+
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile file (settingsFile(), options);
+        EXPECT_EQ (file.getValue ("zoomFactor"), "1.25");
+    }
+
+    Settings reopened;
+    EXPECT_EQ (reopened.getZoomFactor(), 1.25f);
 }
