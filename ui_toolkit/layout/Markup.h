@@ -27,6 +27,10 @@ namespace tavrel::Layout
 
     Every problem is a diagnostic line on the debugger output (see logDiagnostic) and processing
     goes on; nothing is thrown to the caller, and no text makes these functions crash or hang.
+    Hostile text is bounded by the limits below, each with its own diagnostic: nesting (of "{",
+    "[" and "<", of sections and of parentheses in an expression), the length of an expression and
+    the total work of expanding constants and expressions in one call. Within them the work grows
+    in proportion to the text, and no recursion is deeper than the nesting limit allows.
     Message thread only (they change sections).
 */
 
@@ -42,7 +46,10 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
 /** Replaces words that name constants by the constants' checked and expanded values, and
     expressions by one word holding their value. Failures are reported and the token then
     produces nothing. A constant reached again through its own value, or nested more than
-    maxConstantDepth deep, is reported with the chain of names ("a > b > a") and not expanded. */
+    maxConstantDepth deep, is reported with the chain of names ("a > b > a") and not expanded.
+    Expressions longer than maxExpressionLength or with parentheses nested deeper than
+    maxNestingDepth, and constants holding such text, are reported and never reach the expression
+    parser. One call spends at most maxExpansionSteps. */
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
 
 /** The whole pipeline: tokenise, check, create the named sections below root and apply the
@@ -53,5 +60,17 @@ void applyMarkup (Section& root, std::string markup, const Constants& constants)
 
 /** How deep constants may name constants. */
 constexpr int maxConstantDepth = 32;
+
+/** How deep "{", "[" and "<" may nest in markup, sections below the tree's root, and parentheses in
+    an expression. Markup past it is reported once and skipped up to its closing mark. */
+constexpr int maxNestingDepth = 256;
+
+/** The longest expression text (and constant text used in an expression), in bytes. */
+constexpr int maxExpressionLength = 1024;
+
+/** The work one applyMarkup (or expandConstants) call may spend on constants and expressions: one
+    step per token a constant produces and per constant an expression looks up, and one plus its
+    length per expression or constant text evaluated. Past it nothing more is expanded. */
+constexpr int maxExpansionSteps = 2000000;
 
 } // namespace tavrel::Layout
