@@ -677,7 +677,9 @@ namespace
 
                 if (token.is (Token::sectionName))
                 {
-                    lastCreated = &current->addSection (juce::String (token.text));
+                    // Laid out once at the end: laying the parent out at every new section
+                    // would cost time in proportion to the square of their number.
+                    lastCreated = &current->appendSection (juce::String (token.text));
                     lastCreatedDepth = currentDepth + 1;
                 }
                 else if (token.is (Token::openBrace) && lastCreated != nullptr)
@@ -699,16 +701,20 @@ namespace
 
     private:
         // Braces that the checker let through can still lead deeper than the limit when they do
-        // not match ("A { B } { C } { D }" descends into the last section each time), so the depth
-        // below the tree's root is limited here too: the sections of a brace that would go deeper
-        // are added one level up.
+        // not match ("A { B } { C } { D }" descends into the last section each time), so the
+        // braces around a section, counted from the tree's root, are limited here too: the
+        // sections of a brace that would go deeper are added one level up.
         void descend (const Token& brace)
         {
-            if (lastCreatedDepth >= maxNestingDepth)
+            if (lastCreatedDepth > maxNestingDepth)
             {
-                error ("'{' would nest sections deeper than " + std::to_string (maxNestingDepth)
-                           + " levels; its sections are added to '" + current->getName().toStdString() + "'",
-                       brace.line);
+                // Once per call: such braces come with the checker's own errors.
+                if (refusedBraces == 0 && ! reportedTooDeep)
+                    error ("'{' would nest sections deeper than " + std::to_string (maxNestingDepth)
+                               + " levels; its sections are added to '" + current->getName().toStdString() + "'",
+                           brace.line);
+
+                reportedTooDeep = true;
                 ++refusedBraces;
                 return;
             }
@@ -773,6 +779,7 @@ namespace
         Section* current;
         Section* lastCreated = nullptr;
         int currentDepth = 0, lastCreatedDepth = 0, refusedBraces = 0;
+        bool reportedTooDeep = false;
         Expansion expansion;
     };
 } // namespace

@@ -53,7 +53,7 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
 
 /** The whole pipeline: tokenise, check, create the named sections below root and apply the
-    attributes, then lay out again the section where the walk ended (root when the braces balance)
+    attributes (nothing is laid out in between), then lay out again the section where the walk ended (root when the braces balance)
     at its position with the size of its getRequiredBounds(). Sections created stay in the tree; a
     second call appends further sections. An empty or blank markup changes nothing. */
 void applyMarkup (Section& root, std::string markup, const Constants& constants);
@@ -61,8 +61,9 @@ void applyMarkup (Section& root, std::string markup, const Constants& constants)
 /** How deep constants may name constants. */
 constexpr int maxConstantDepth = 32;
 
-/** How deep "{", "[" and "<" may nest in markup, sections below the tree's root, and parentheses in
-    an expression. Markup past it is reported once and skipped up to its closing mark. */
+/** How deep "{", "[" and "<" may nest in markup (and sections in braces, counted from the top of
+    the tree, not from the section the markup is applied to), and parentheses in an expression.
+    An opener past it is reported and skipped with everything up to its closing mark. */
 constexpr int maxNestingDepth = 256;
 
 /** The longest expression text (and constant text used in an expression), in bytes. */
@@ -71,6 +72,6 @@ constexpr int maxExpressionLength = 1024;
 /** The work one applyMarkup (or expandConstants) call may spend on constants and expressions: one
     step per token a constant produces and per constant an expression looks up, and one plus its
     length per expression or constant text evaluated. Past it nothing more is expanded. */
-constexpr int maxExpansionSteps = 2000000;
+constexpr int maxExpansionSteps = 500000;
 
 } // namespace tavrel::Layout
