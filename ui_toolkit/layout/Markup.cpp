@@ -56,6 +56,8 @@ namespace
 
         std::vector<Token> check (const std::vector<Token>& tokens)
         {
+            out.reserve (tokens.size());
+
             for (const auto& token : tokens)
             {
                 if (skippedLevels > 0)
