@@ -53,12 +53,13 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
 
 /** The whole pipeline: tokenise, check, create the named sections below root and apply the
-    attributes (nothing is laid out in between), then lay out again the section where the walk ended (root when the braces balance)
-    at its position with the size of its getRequiredBounds(). Sections created stay in the tree; a
-    second call appends further sections. An empty or blank markup changes nothing. */
+    attributes (nothing is laid out in between), then lay out again the section where the walk
+    ended (root when the braces balance) at its position with the size of its getRequiredBounds().
+    Sections created stay in the tree; a second call appends further sections. An empty or blank
+    markup changes nothing. */
 void applyMarkup (Section& root, std::string markup, const Constants& constants);
 
-/** How deep constants may name constants. */
+/** How deep constants may name constants, as words and in expressions. */
 constexpr int maxConstantDepth = 32;
 
 /** How deep "{", "[" and "<" may nest in markup (and sections in braces, counted from the top of
