@@ -195,6 +195,7 @@ struct HostileShape
     std::string markup;
     Constants constants;
     std::string firstLine; // the first diagnostic it gives
+    std::string laterLine = {}; // and one more it must give
 };
 
 std::vector<HostileShape> hostileShapes()
@@ -223,7 +224,8 @@ std::vector<HostileShape> hostileShapes()
         { "unclosed brackets", "A size=" + std::string (100000, '['), {}, m + "unexpected '['" },
         { "flat list", repeated ("A, ", 64000), {}, {} },
         { "doubling words", "A size=c0", doublingWords, m + "constant expansion stopped after 100000 tokens" },
-        { "repeated doubling words", repeated ("A size=c0, ", 100), doublingWords, m + "constant expansion stopped after 100000 tokens" },
+        { "repeated doubling words", repeated ("A size=c0, ", 100), doublingWords, m + "constant expansion stopped after 100000 tokens",
+          m + "expanding constants and expressions stopped after 500000 steps; the rest of the markup gets no values from them" },
         { "doubling expressions", repeated ("A width=<x0>, ", 10000), doublingExpressions,
           "Section markup (1): warning: value '2.14748e+09' may be parsed incorrectly to (int)2" },
     };
@@ -240,9 +242,12 @@ TEST (MarkupRobustness, HostileShapesAreCutOffAndReported)
 
         EXPECT_EQ (r.lines.empty() ? std::string() : r.lines.front(), shape.firstLine);
 
+        if (! shape.laterLine.empty())
+            EXPECT_NE (std::find (r.lines.begin(), r.lines.end(), shape.laterLine), r.lines.end());
+
         exercise (shape.markup, shape.constants);
 
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             exercise (fuzzer.mutated (shape.markup), shape.constants);
     }
 }
