@@ -11,19 +11,17 @@ namespace
     struct Entries
     {
         juce::Array<Section*> list;
+        std::vector<bool> spacerAt; // per entry of list
         std::vector<std::unique_ptr<Section>> spacers;
 
-        bool isSpacer (const Section* s) const
+        void add (Section* s, bool isSpacer)
         {
-            for (auto& spacer : spacers)
-                if (spacer.get() == s)
-                    return true;
-
-            return false;
+            list.add (s);
+            spacerAt.push_back (isSpacer);
         }
     };
 
-    Section* makeSpacer (Entries& entries, const BasicArranger::Settings& settings)
+    void addSpacer (Entries& entries, const BasicArranger::Settings& settings)
     {
         const auto vertical = settings.orientation == BasicArranger::vertical;
         const auto min = juce::jlimit (0, SizeLimits::maxPixels, settings.childSpacerSize.getStart());
@@ -40,32 +38,32 @@ namespace
         spacer->setSizeFromChildren (vertical);
         spacer->setBounds ({ 0, 0, min, min });
 
+        entries.add (spacer.get(), true);
         entries.spacers.push_back (std::move (spacer));
-        return entries.spacers.back().get();
     }
 
+    // In between: before each child but the first that is not collapsed.
     Entries withSpacers (const juce::Array<Section*>& children, const BasicArranger::Settings& settings)
     {
         Entries entries;
-        entries.list = children;
         const auto placement = settings.childSpacerPlacement;
-
-        if ((placement & BasicArranger::after) != 0)
-            entries.list.add (makeSpacer (entries, settings));
-
-        if ((placement & BasicArranger::inBetween) != 0)
-        {
-            for (int i = children.size(); --i >= 1;)
-            {
-                auto* child = children.getUnchecked (i);
-
-                if (child->getEffectiveVisibility() != collapsed)
-                    entries.list.insert (entries.list.indexOf (child), makeSpacer (entries, settings));
-            }
-        }
+        entries.list.ensureStorageAllocated (2 * children.size() + 2);
 
         if ((placement & BasicArranger::before) != 0)
-            entries.list.insert (0, makeSpacer (entries, settings));
+            addSpacer (entries, settings);
+
+        for (int i = 0; i < children.size(); ++i)
+        {
+            auto* child = children.getUnchecked (i);
+
+            if ((placement & BasicArranger::inBetween) != 0 && i >= 1 && child->getEffectiveVisibility() != collapsed)
+                addSpacer (entries, settings);
+
+            entries.add (child, false);
+        }
+
+        if ((placement & BasicArranger::after) != 0)
+            addSpacer (entries, settings);
 
         return entries;
     }
@@ -184,7 +182,7 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
         else if ((justification & juce::Justification::bottom) != 0)
             position.y += cell.getHeight() - height;
 
-        if (! entries.isSpacer (entry))
+        if (! entries.spacerAt[(size_t) i])
             entry->setBounds ({ position.x, position.y, width, height });
 
         offset += stackSize;

@@ -56,8 +56,17 @@ namespace
 
         std::vector<Token> check (const std::vector<Token>& tokens)
         {
+            out.reserve (tokens.size());
+
             for (const auto& token : tokens)
-                read (token);
+            {
+                if (skippedLevels > 0)
+                    skip (token);
+                else if (token.is (openers) && (int) brackets.size() >= maxNestingDepth)
+                    startSkipping (token);
+                else
+                    read (token);
+            }
 
             if (! tokens.empty())
                 reportUnclosed (tokens.back().line);
@@ -85,6 +94,27 @@ namespace
             openBracesEmpty = 1,
             holdsSection = 2
         };
+
+        static constexpr int openers = Token::openBracket | Token::openBrace | Token::openAngle;
+        static constexpr int closers = Token::closeBracket | Token::closeBrace | Token::closeAngle;
+
+        // An opener past the nesting limit is dropped with everything up to its closer, so that
+        // nothing deeper reaches the sections or the expression parser.
+        void startSkipping (const Token& opener)
+        {
+            error ("'" + opener.text + "' opens more than " + std::to_string (maxNestingDepth)
+                       + " nested levels; it is skipped up to its closing '" + closerOf (opener.kind) + "'",
+                   opener.line);
+            skippedLevels = 1;
+        }
+
+        void skip (const Token& token)
+        {
+            if (token.is (openers))
+                ++skippedLevels;
+            else if (token.is (closers))
+                --skippedLevels;
+        }
 
         void read (const Token& token)
         {
@@ -260,56 +290,256 @@ namespace
         }
 
         State state;
+        size_t skippedLevels = 0;
         std::vector<int> brackets;
         std::vector<int> elements { namedWithoutBraces };
         std::vector<Token> out;
     };
 
     //==============================================================================
-    struct TooManyLookups {};
+    // Expression text is checked before juce::Expression sees it: its parser and evaluator recurse
+    // once per parenthesis, sign and term.
+    std::string checkExpressionText (const std::string& text)
+    {
+        if (text.size() > (size_t) maxExpressionLength)
+            return "is longer than " + std::to_string (maxExpressionLength) + " characters";
 
-    // Resolves the symbols of an expression from the constants table. Each constant's text must
-    // itself parse as an expression. The lookups are counted, so that constants which refer to
-    // other constants many times over cannot keep an evaluation going for ever.
-    class ConstantsScope : public juce::Expression::Scope
+        int depth = 0;
+
+        for (const auto c : text)
+        {
+            if (c == '(' && ++depth > maxNestingDepth)
+                return "nests parentheses deeper than " + std::to_string (maxNestingDepth) + " levels";
+
+            if (c == ')')
+                depth = std::max (0, depth - 1);
+        }
+
+        return {};
+    }
+
+    std::string joined (const std::vector<std::string>& names)
+    {
+        std::string text;
+
+        for (const auto& n : names)
+            text += (text.empty() ? "" : " > ") + n;
+
+        return text;
+    }
+
+    // Why an expression, or a constant it uses, has no value; the message names the expression.
+    struct Failure
+    {
+        enum Kind { unknownSymbol, evaluationError, recursive, chainTooDeep, badConstantText, outOfSteps };
+
+        Kind kind;
+        std::string detail; // the symbol, JUCE's error, the chain or the constant and its fault
+
+        std::string describe (const std::string& expressionText) const
+        {
+            switch (kind)
+            {
+                case unknownSymbol:   return "unknown symbol '" + detail + "' in expression " + expressionText + "!";
+                case evaluationError: return "expression " + expressionText + " could not be evaluated: " + detail;
+                case recursive:       return "expression " + expressionText + " could not be evaluated: Recursive symbol references";
+                case chainTooDeep:    return "constant chain '" + detail + "' is nested deeper than " + std::to_string (maxConstantDepth) + " levels";
+                case badConstantText: return "constant " + detail + " in expression " + expressionText;
+                case outOfSteps:      break;
+            }
+
+            return {};
+        }
+    };
+
+    struct NeedsConstant { std::string name; };
+
+    /*  The state of one call: the constants, the steps left, and the values of the constants that
+        expressions have used so far (the table does not change during a call, so each constant is
+        evaluated once). */
+    class Expansion
     {
     public:
-        explicit ConstantsScope (const Constants& c) : constants (c) {}
+        explicit Expansion (const Constants& c) : constants (c) {}
 
-        juce::Expression getSymbolValue (const juce::String& symbol) const override
+        const Constants& getConstants() const noexcept { return constants; }
+
+        // Takes steps from the budget; false, reported once per call, when they are not there.
+        bool spend (size_t steps, int line)
         {
-            if (++lookups > maxLookups)
-                throw TooManyLookups();
+            if (steps <= stepsLeft)
+            {
+                stepsLeft -= steps;
+                return true;
+            }
 
-            const auto it = constants.find (symbol.toStdString());
+            stepsLeft = 0;
 
-            if (it == constants.end())
-                throw std::invalid_argument (symbol.toStdString());
+            if (! reportedOutOfSteps)
+                error ("expanding constants and expressions stopped after " + std::to_string (maxExpansionSteps)
+                           + " steps; the rest of the markup gets no values from them",
+                       line);
 
+            reportedOutOfSteps = true;
+            return false;
+        }
+
+        /*  Evaluates an expression. Constants are evaluated one at a time from an explicit stack:
+            an evaluation that meets a constant without a value yet stops, the constant is
+            evaluated, and the evaluation is tried again. So juce::Expression only ever resolves
+            one checked text at a time, however long the chain of constants. */
+        bool evaluate (const std::string& text, int line, double& value, Failure& failure)
+        {
+            if (! spend (1 + text.size(), line))
+                return fail (failure, Failure::outOfSteps, {});
+
+            struct Level
+            {
+                std::string name; // empty for the expression itself
+                juce::Expression expression;
+            };
+
+            std::vector<Level> stack;
             juce::String parseError;
-            juce::Expression value (juce::String (it->second), parseError);
+            stack.push_back ({ {}, juce::Expression (juce::String (text), parseError) });
 
             if (parseError.isNotEmpty())
-                throw std::invalid_argument (symbol.toStdString());
+                return fail (failure, Failure::unknownSymbol, text);
 
-            return value;
+            for (;;)
+            {
+                const auto& level = stack.back();
+
+                try
+                {
+                    juce::String evaluationError;
+                    const auto result = level.expression.evaluate (Scope (*this, stack, line), evaluationError);
+
+                    if (evaluationError.isNotEmpty())
+                        return remember (stack, failure, { Failure::evaluationError, evaluationError.toStdString() });
+
+                    if (stack.size() == 1)
+                    {
+                        value = result;
+                        return true;
+                    }
+
+                    values[level.name] = result;
+                    stack.pop_back();
+                }
+                catch (const NeedsConstant& needed)
+                {
+                    if ((int) stack.size() > maxConstantDepth)
+                    {
+                        std::vector<std::string> chain;
+
+                        for (size_t i = 1; i < stack.size(); ++i)
+                            chain.push_back (stack[i].name);
+
+                        chain.push_back (needed.name);
+                        return fail (failure, Failure::chainTooDeep, joined (chain));
+                    }
+
+                    const auto& constantText = constants.at (needed.name);
+
+                    if (! spend (1 + constantText.size(), line))
+                        return fail (failure, Failure::outOfSteps, {});
+
+                    if (const auto fault = checkExpressionText (constantText); ! fault.empty())
+                        return remember (stack, failure, { Failure::badConstantText, "'" + needed.name + "' " + fault }, needed.name);
+
+                    juce::String constantParseError;
+                    juce::Expression parsed (juce::String (constantText), constantParseError);
+
+                    if (constantParseError.isNotEmpty())
+                        return remember (stack, failure, { Failure::unknownSymbol, needed.name }, needed.name);
+
+                    stack.push_back ({ needed.name, std::move (parsed) });
+                }
+                catch (const Failure& f)
+                {
+                    return remember (stack, failure, f);
+                }
+            }
         }
 
     private:
-        static constexpr int maxLookups = 10000;
+        struct Scope : public juce::Expression::Scope
+        {
+            template <typename Stack>
+            Scope (Expansion& e, const Stack& s, int l) : expansion (e), line (l)
+            {
+                for (const auto& level : s)
+                    evaluating.push_back (&level.name);
+            }
+
+            juce::Expression getSymbolValue (const juce::String& symbol) const override
+            {
+                const auto name = symbol.toStdString();
+
+                if (! expansion.spend (1, line))
+                    throw Failure { Failure::outOfSteps, {} };
+
+                if (const auto known = expansion.values.find (name); known != expansion.values.end())
+                    return juce::Expression (known->second);
+
+                if (const auto failed = expansion.failures.find (name); failed != expansion.failures.end())
+                    throw failed->second;
+
+                if (expansion.constants.count (name) == 0)
+                    throw Failure { Failure::unknownSymbol, name };
+
+                for (const auto* n : evaluating)
+                    if (*n == name)
+                        throw Failure { Failure::recursive, {} };
+
+                throw NeedsConstant { name };
+            }
+
+            Expansion& expansion;
+            int line;
+            std::vector<const std::string*> evaluating;
+        };
+
+        static bool fail (Failure& failure, Failure::Kind kind, std::string detail)
+        {
+            failure = { kind, std::move (detail) };
+            return false;
+        }
+
+        // A failure is a property of the constants being evaluated (not of the expression that
+        // asked for them), so they keep it for later expressions. Running out of steps is not.
+        template <typename Stack>
+        bool remember (const Stack& stack, Failure& failure, const Failure& f, const std::string& alsoFor = {})
+        {
+            if (f.kind != Failure::outOfSteps && f.kind != Failure::chainTooDeep)
+            {
+                for (size_t i = 1; i < stack.size(); ++i)
+                    failures.emplace (stack[i].name, f);
+
+                if (! alsoFor.empty())
+                    failures.emplace (alsoFor, f);
+            }
+
+            failure = f;
+            return false;
+        }
 
         const Constants& constants;
-        mutable int lookups = 0;
+        size_t stepsLeft = (size_t) maxExpansionSteps;
+        bool reportedOutOfSteps = false;
+        std::map<std::string, double> values;
+        std::map<std::string, Failure> failures;
     };
 
     /*  Expands one token list. Constants are expanded through their own checked token lists;
         chain holds the names being expanded, outermost first. The total number of tokens one
         expansion may produce is bounded, so that constants naming other constants many times
-        over cannot exhaust memory. */
+        over cannot exhaust memory; the steps of the whole call are bounded by the Expansion. */
     class ConstantExpander
     {
     public:
-        explicit ConstantExpander (const Constants& c) : constants (c) {}
+        explicit ConstantExpander (Expansion& e) : expansion (e), constants (e.getConstants()) {}
 
         std::vector<Token> expand (const std::vector<Token>& tokens, std::vector<std::string>& chain)
         {
@@ -339,38 +569,35 @@ namespace
 
         void evaluate (const Token& token, std::vector<Token>& result)
         {
-            const auto expressionText = "<" + token.text + ">";
-
-            try
+            if (const auto fault = checkExpressionText (token.text); ! fault.empty())
             {
-                juce::String parseError, evaluationError;
-                const juce::Expression expression (juce::String (token.text), parseError);
-
-                if (parseError.isNotEmpty())
-                    throw std::invalid_argument (token.text);
-
-                const auto value = expression.evaluate (ConstantsScope (constants), evaluationError);
-
-                if (evaluationError.isNotEmpty())
-                {
-                    error ("expression " + expressionText + " could not be evaluated: " + evaluationError.toStdString(), token.line);
-                    return;
-                }
-
-                Token number;
-                number.kind = Token::word;
-                number.text = juce::String (value, 0, false).toStdString();
-                number.line = token.line;
-                append (std::move (number), result);
+                error ("expression " + shortened (token.text) + " " + fault, token.line);
+                return;
             }
-            catch (const std::invalid_argument& e)
+
+            double value = 0;
+            Failure failure { Failure::outOfSteps, {} };
+
+            if (! expansion.evaluate (token.text, token.line, value, failure))
             {
-                error ("unknown symbol '" + std::string (e.what()) + "' in expression " + expressionText + "!", token.line);
+                if (failure.kind != Failure::outOfSteps)
+                    error (failure.describe ("<" + token.text + ">"), token.line);
+
+                return;
             }
-            catch (const TooManyLookups&)
-            {
-                error ("expression " + expressionText + " refers to constants too many times", token.line);
-            }
+
+            Token number;
+            number.kind = Token::word;
+            number.text = juce::String (value, 0, false).toStdString();
+            number.line = token.line;
+            append (std::move (number), result);
+        }
+
+        // Expression text as a diagnostic quotes it: in full unless it is past the length limit.
+        static std::string shortened (const std::string& text)
+        {
+            constexpr size_t shown = 40;
+            return text.size() <= (size_t) maxExpressionLength ? "<" + text + ">" : "<" + text.substr (0, shown) + "...>";
         }
 
         void expandConstant (const Token& token, std::vector<std::string>& chain, std::vector<Token>& result)
@@ -387,8 +614,13 @@ namespace
                 return;
             }
 
+            const auto& text = constants.at (constantName);
+
+            if (! expansion.spend (1 + text.size(), token.line))
+                return;
+
             chain.push_back (constantName);
-            const auto value = expand (checkStructure (tokenise (constants.at (constantName)), true), chain);
+            const auto value = expand (checkStructure (tokenise (text), true), chain);
             chain.pop_back();
 
             for (auto t : value)
@@ -407,6 +639,9 @@ namespace
                 return;
             }
 
+            if (! token.constantName.empty() && ! expansion.spend (1, token.line))
+                return;
+
             ++produced;
             result.push_back (std::move (token));
         }
@@ -419,16 +654,7 @@ namespace
             reportedOverflow = true;
         }
 
-        static std::string joined (const std::vector<std::string>& names)
-        {
-            std::string text;
-
-            for (const auto& n : names)
-                text += (text.empty() ? "" : " > ") + n;
-
-            return text;
-        }
-
+        Expansion& expansion;
         const Constants& constants;
         size_t produced = 0;
         bool reportedOverflow = false;
@@ -439,7 +665,11 @@ namespace
     class MarkupApplier
     {
     public:
-        MarkupApplier (Section& r, const Constants& c) : root (r), current (&r), constants (c) {}
+        MarkupApplier (Section& r, const Constants& c) : root (r), current (&r), expansion (c)
+        {
+            for (auto* s = root.getParentSection(); s != nullptr; s = s->getParentSection())
+                ++currentDepth;
+        }
 
         Section& apply (const std::vector<Token>& tokens)
         {
@@ -448,19 +678,68 @@ namespace
                 const auto& token = tokens[i];
 
                 if (token.is (Token::sectionName))
-                    lastCreated = &current->addSection (juce::String (token.text));
+                {
+                    // Laid out once at the end: laying the parent out at every new section
+                    // would cost time in proportion to the square of their number.
+                    lastCreated = &current->appendSection (juce::String (token.text));
+                    lastCreatedDepth = currentDepth + 1;
+                }
                 else if (token.is (Token::openBrace) && lastCreated != nullptr)
-                    current = lastCreated;
-                else if (token.is (Token::closeBrace) && current != &root && current->getParentSection() != nullptr)
-                    current = current->getParentSection();
+                {
+                    descend (token);
+                }
+                else if (token.is (Token::closeBrace))
+                {
+                    ascend();
+                }
                 else if (token.is (Token::attributeName))
+                {
                     i = applyAttribute (tokens, i);
+                }
             }
 
             return *current;
         }
 
     private:
+        // Braces that the checker let through can still lead deeper than the limit when they do
+        // not match ("A { B } { C } { D }" descends into the last section each time), so the
+        // braces around a section, counted from the tree's root, are limited here too: the
+        // sections of a brace that would go deeper are added one level up.
+        void descend (const Token& brace)
+        {
+            if (lastCreatedDepth > maxNestingDepth)
+            {
+                // Once per call: such braces come with the checker's own errors.
+                if (refusedBraces == 0 && ! reportedTooDeep)
+                    error ("'{' would nest sections deeper than " + std::to_string (maxNestingDepth)
+                               + " levels; its sections are added to '" + current->getName().toStdString() + "'",
+                           brace.line);
+
+                reportedTooDeep = true;
+                ++refusedBraces;
+                return;
+            }
+
+            current = lastCreated;
+            currentDepth = lastCreatedDepth;
+        }
+
+        void ascend()
+        {
+            if (refusedBraces > 0)
+            {
+                --refusedBraces;
+                return;
+            }
+
+            if (current != &root && current->getParentSection() != nullptr)
+            {
+                current = current->getParentSection();
+                --currentDepth;
+            }
+        }
+
         // Applies the attribute named at index i and returns the index of its last value token.
         size_t applyAttribute (const std::vector<Token>& tokens, size_t i)
         {
@@ -493,14 +772,17 @@ namespace
                 return last;
             }
 
-            attribute->second->apply (*lastCreated, nameToken, expandConstants (values, constants));
+            std::vector<std::string> chain;
+            attribute->second->apply (*lastCreated, nameToken, ConstantExpander (expansion).expand (values, chain));
             return last;
         }
 
         Section& root;
         Section* current;
         Section* lastCreated = nullptr;
-        const Constants& constants;
+        int currentDepth = 0, lastCreatedDepth = 0, refusedBraces = 0;
+        bool reportedTooDeep = false;
+        Expansion expansion;
     };
 } // namespace
 
@@ -579,8 +861,9 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
 
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants)
 {
+    Expansion expansion (constants);
     std::vector<std::string> chain;
-    return ConstantExpander (constants).expand (tokens, chain);
+    return ConstantExpander (expansion).expand (tokens, chain);
 }
 
 void applyMarkup (Section& root, std::string markup, const Constants& constants)

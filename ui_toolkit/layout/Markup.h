@@ -27,6 +27,10 @@ namespace tavrel::Layout
 
     Every problem is a diagnostic line on the debugger output (see logDiagnostic) and processing
     goes on; nothing is thrown to the caller, and no text makes these functions crash or hang.
+    Hostile text is bounded by the limits below, each with its own diagnostic: nesting (of "{",
+    "[" and "<", of sections and of parentheses in an expression), the length of an expression and
+    the total work of expanding constants and expressions in one call. Within them the work grows
+    in proportion to the text, and no recursion is deeper than the nesting limit allows.
     Message thread only (they change sections).
 */
 
@@ -42,16 +46,33 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
 /** Replaces words that name constants by the constants' checked and expanded values, and
     expressions by one word holding their value. Failures are reported and the token then
     produces nothing. A constant reached again through its own value, or nested more than
-    maxConstantDepth deep, is reported with the chain of names ("a > b > a") and not expanded. */
+    maxConstantDepth deep, is reported with the chain of names ("a > b > a") and not expanded.
+    Expressions longer than maxExpressionLength or with parentheses nested deeper than
+    maxNestingDepth, and constants holding such text, are reported and never reach the expression
+    parser. One call spends at most maxExpansionSteps. */
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
 
 /** The whole pipeline: tokenise, check, create the named sections below root and apply the
-    attributes, then lay out again the section where the walk ended (root when the braces balance)
-    at its position with the size of its getRequiredBounds(). Sections created stay in the tree; a
-    second call appends further sections. An empty or blank markup changes nothing. */
+    attributes (nothing is laid out in between), then lay out again the section where the walk
+    ended (root when the braces balance) at its position with the size of its getRequiredBounds().
+    Sections created stay in the tree; a second call appends further sections. An empty or blank
+    markup changes nothing. */
 void applyMarkup (Section& root, std::string markup, const Constants& constants);
 
-/** How deep constants may name constants. */
+/** How deep constants may name constants, as words and in expressions. */
 constexpr int maxConstantDepth = 32;
+
+/** How deep "{", "[" and "<" may nest in markup (and sections in braces, counted from the top of
+    the tree, not from the section the markup is applied to), and parentheses in an expression.
+    An opener past it is reported and skipped with everything up to its closing mark. */
+constexpr int maxNestingDepth = 256;
+
+/** The longest expression text (and constant text used in an expression), in bytes. */
+constexpr int maxExpressionLength = 1024;
+
+/** The work one applyMarkup (or expandConstants) call may spend on constants and expressions: one
+    step per token a constant produces and per constant an expression looks up, and one plus its
+    length per expression or constant text evaluated. Past it nothing more is expanded. */
+constexpr int maxExpansionSteps = 500000;
 
 } // namespace tavrel::Layout

@@ -88,12 +88,18 @@ Section::~Section()
 //==============================================================================
 Section& Section::addSection (const juce::String& childName)
 {
-    return *addSection (new Section (childName));
+    // A new section is neither a child nor an ancestor yet.
+    return adopt (new Section (childName), true);
+}
+
+Section& Section::appendSection (const juce::String& childName)
+{
+    return adopt (new Section (childName), false);
 }
 
 Section* Section::addSection (Section* s)
 {
-    if (s == nullptr || children.contains (s))
+    if (s == nullptr || (s->parent == this && children.contains (s)))
         return s;
 
     for (auto* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent)
@@ -101,15 +107,24 @@ Section* Section::addSection (Section* s)
             return s;
 
     if (s->parent != nullptr)
+    {
         s->parent->children.removeObject (s, false);
+        s->parent->childrenChanged();
+    }
 
+    return &adopt (s, true);
+}
+
+Section& Section::adopt (Section* s, bool layOut)
+{
     children.add (s);
+    childrenChanged();
     s->setParentSection (this);
 
-    if (hasPositiveSize (bounds))
+    if (layOut && hasPositiveSize (bounds))
         setBounds (bounds);
 
-    return s;
+    return *s;
 }
 
 void Section::removeSection (Section* s)
@@ -122,6 +137,7 @@ void Section::removeSection (Section* s)
             parentComponent->removeChildComponent (c);
 
     children.removeObject (s, true);
+    childrenChanged();
 
     if (hasPositiveSize (bounds))
         setBounds (bounds);
@@ -137,12 +153,13 @@ juce::Array<Section*> Section::getChildren() const
 void Section::clearChildren()
 {
     children.clear (true);
+    childrenChanged();
 }
 
 void Section::setParentSection (Section* p)
 {
     parent = p;
-    getRoot().adoptComponentsOf (*this);
+    refreshSubtree (*this, true);
 }
 
 Section& Section::getRoot() noexcept
@@ -155,28 +172,68 @@ Section& Section::getRoot() noexcept
     return *s;
 }
 
-void Section::adoptComponentsOf (Section& subtreeTop)
+void Section::refreshSubtree (Section& top, bool adoptComponents)
 {
-    auto* rootComponent = getComponent();
+    juce::Component* rootComponent = nullptr;
+    bool rootFound = false;
 
-    std::function<void (Section&)> visit = [&] (Section& s)
+    // Pre-order, children in order, without recursion.
+    std::vector<Section*> pending { &top };
+
+    while (! pending.empty())
     {
+        auto& s = *pending.back();
+        pending.pop_back();
+
+        const auto inherited = s.parent != nullptr ? s.parent->effectiveVisibility : (int) visible;
+        s.effectiveVisibility = s.visibility != visible ? s.visibility : inherited;
+
         if (auto* c = s.getComponent())
         {
-            // The root's own component is never its own child, nor one of its parents its child.
-            const auto canAdopt = rootComponent != nullptr && c != rootComponent && ! c->isParentOf (rootComponent);
+            if (adoptComponents)
+            {
+                if (! rootFound)
+                {
+                    rootComponent = top.getRoot().getComponent();
+                    rootFound = true;
+                }
 
-            if (canAdopt && c->getParentComponent() != rootComponent)
-                rootComponent->addChildComponent (c, -1);
+                // The root's own component is never its own child, nor one of its parents its child.
+                const auto canAdopt = rootComponent != nullptr && c != rootComponent && ! c->isParentOf (rootComponent);
+
+                if (canAdopt && c->getParentComponent() != rootComponent)
+                    rootComponent->addChildComponent (c, -1);
+            }
 
             s.showComponentAsVisibilitySays();
         }
 
-        for (auto* child : s.children)
-            visit (*child);
-    };
+        for (int i = s.children.size(); --i >= 0;)
+            pending.push_back (s.children.getUnchecked (i));
+    }
+}
 
-    visit (subtreeTop);
+void Section::limitsChanged() const noexcept
+{
+    for (auto* s = parent; s != nullptr && s->childLimitsValid; s = s->parent)
+        s->childLimitsValid = false;
+}
+
+void Section::childrenChanged() const noexcept
+{
+    childLimitsValid = false;
+    limitsChanged();
+}
+
+const SizeLimits& Section::getChildLimits() const
+{
+    if (! childLimitsValid)
+    {
+        childLimits = arranger->getSizeLimits (getChildren());
+        childLimitsValid = true;
+    }
+
+    return childLimits;
 }
 
 //==============================================================================
@@ -199,7 +256,7 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
     component = c;
     placeComponent();
     c->addComponentListener (this);
-    getRoot().adoptComponentsOf (*this);
+    refreshSubtree (*this, true);
     ownsComponent = owned;
     return c;
 }
@@ -299,7 +356,7 @@ SizeLimits Section::getSizeLimits() const
 
     if ((widthFromChildren || heightFromChildren) && arranger != nullptr && ! children.isEmpty())
     {
-        result = arranger->getSizeLimits (getChildren()).expandedBy (padding);
+        result = getChildLimits().expandedBy (padding);
 
         for (const auto isHeight : { false, true })
         {
@@ -334,26 +391,31 @@ SizeLimits Section::getSizeLimits() const
 void Section::setArranger (std::unique_ptr<ArrangerBase> newArranger)
 {
     arranger = std::move (newArranger);
+    childrenChanged();
 }
 
 void Section::setMargin (juce::BorderSize<int> newMargin)
 {
     margin = clampBorder (newMargin);
+    limitsChanged();
 }
 
 void Section::setPadding (juce::BorderSize<int> newPadding)
 {
     padding = clampBorder (newPadding);
+    limitsChanged();
 }
 
 void Section::setWidthFromChildren (bool v, bool isHeight) noexcept
 {
     (isHeight ? heightFromChildren : widthFromChildren) = v;
+    limitsChanged();
 }
 
 void Section::setSizeFromChildren (bool v) noexcept
 {
     widthFromChildren = heightFromChildren = v;
+    limitsChanged();
 }
 
 void Section::setLayoutCallback (int key, std::function<void (Section&)> f)
@@ -367,12 +429,14 @@ void Section::setLayoutCallback (int key, std::function<void (Section&)> f)
 //==============================================================================
 void Section::setLimit (bool isHeight, bool isMax, int v)
 {
+    limitsChanged();
     limits.set (isHeight, isMax, v, true);
     setSizeFromChildren (! isHeight);
 }
 
 void Section::setMinOrMaxSize (bool isMax, int w, int h)
 {
+    limitsChanged();
     limits.set (false, isMax, w, true);
     limits.set (true, isMax, h, true);
     setSizeFromChildren (false);
@@ -410,6 +474,7 @@ void Section::setRelativeLimit (bool isHeight, bool isMax, float v)
     auto& target = isHeight ? (isMax ? limits.maxRelativeHeight : limits.minRelativeHeight)
                             : (isMax ? limits.maxRelativeWidth : limits.minRelativeWidth);
     target = clampRelative (v);
+    limitsChanged();
     setSizeFromChildren (! isHeight);
 }
 
@@ -454,24 +519,13 @@ void Section::setVisibility (int v)
         return;
 
     visibility = v;
+    limitsChanged();
     updateVisibility();
-}
-
-int Section::getEffectiveVisibility() const noexcept
-{
-    for (auto* s = this; s != nullptr; s = s->parent)
-        if (s->visibility != visible)
-            return s->visibility;
-
-    return visible;
 }
 
 void Section::updateVisibility()
 {
-    showComponentAsVisibilitySays();
-
-    for (auto* child : children)
-        child->updateVisibility();
+    refreshSubtree (*this, false);
 }
 
 //==============================================================================

@@ -43,6 +43,11 @@ enum Visibility : int
     the box less the padding. Size setters and setMargin / setPadding do not lay out again; call
     setBounds or refreshBounds.
 
+    Cost: a section keeps the combined limits of its children until something below it changes,
+    and its effective visibility until a visibility above it changes, so laying out or measuring a
+    tree costs time in proportion to its size. Adding a new child costs constant time. Measuring and
+    laying out recurse once per level; markup builds no tree deeper than maxNestingDepth.
+
     Message thread only.
 */
 class Section : public juce::ComponentListener
@@ -58,6 +63,10 @@ public:
 
     /** Creates a child with this name and adds it; returns it. */
     Section& addSection (const juce::String& childName);
+
+    /** Creates a child with this name and appends it without laying this section out again, for
+        building many sections before one layout; returns it. Constant time. */
+    Section& appendSection (const juce::String& childName);
 
     /** Takes ownership of s and appends it as the last child, detaching it (without deleting it)
         from a previous parent. Returns s unchanged and changes nothing when s is null, already a
@@ -123,12 +132,17 @@ public:
     SizeLimits getSizeLimits() const;
 
     /** The section's own limits: its box without margin, with padding. Arrangers apply and reset
-        the relative limits through the non-const form. */
+        the relative limits through the non-const form, which counts as a change of the limits
+        (the parent measures this section afresh): change them through the reference right away,
+        not after measuring the tree again. */
     const SizeLimits& getLimits() const noexcept { return limits; }
-    SizeLimits& getLimits() noexcept { return limits; }
+    SizeLimits& getLimits() noexcept { limitsChanged(); return limits; }
 
     void setArranger (std::unique_ptr<ArrangerBase> newArranger);
-    ArrangerBase* getArranger() const noexcept { return arranger.get(); }
+
+    /** The arranger, which the caller may change: this counts as a change of the arranger's
+        settings, with the same rule as getLimits(). */
+    ArrangerBase* getArranger() const noexcept { childrenChanged(); return arranger.get(); }
 
     void setJustification (int justificationFlags) noexcept { justification = justificationFlags; }
     int getJustification() const noexcept { return justification; }
@@ -188,7 +202,7 @@ public:
     /** Stores v (a Visibility value) and shows or hides the subtree's components accordingly. */
     void setVisibility (int v);
     int getVisibility() const noexcept { return visibility; }
-    int getEffectiveVisibility() const noexcept;
+    int getEffectiveVisibility() const noexcept { return effectiveVisibility; }
     bool isEffectivelyVisible() const noexcept { return getEffectiveVisibility() == visible; }
 
     /** Shows each attached component of the subtree exactly when its section is effectively visible. */
@@ -217,8 +231,23 @@ public:
 
 private:
     void placeComponent();
-    void adoptComponentsOf (Section& subtreeTop);
     void showComponentAsVisibilitySays();
+    Section& adopt (Section* s, bool layOut);
+
+    // Brings a subtree's effective visibilities up to date after a visibility or parent above it
+    // changed, shows each component as they say and, with adoptComponents, makes the components
+    // children of the tree root's component.
+    static void refreshSubtree (Section& top, bool adoptComponents);
+
+    // What this section's own limits, flags, margin, padding or visibility are: the parents'
+    // combined child limits must be measured again.
+    void limitsChanged() const noexcept;
+
+    // Its children or arranger changed: its own combined child limits too.
+    void childrenChanged() const noexcept;
+
+    // The arranger's limits of the children, kept until childrenChanged().
+    const SizeLimits& getChildLimits() const;
 
     juce::String name;
     SizeLimits limits;
@@ -230,6 +259,7 @@ private:
     bool widthFromChildren = true;
     bool heightFromChildren = true;
     int visibility = visible;
+    int effectiveVisibility = visible;
     Section* parent = nullptr;
     juce::OwnedArray<Section> children;
     juce::WeakReference<juce::Component> component;
@@ -240,6 +270,11 @@ private:
     // Set while this section moves its own component, so that the resulting resize notification
     // does not lay the subtree out a second time.
     bool movingComponent = false;
+
+    // Valid while nothing below this section changed; when it is valid, so is that of every child
+    // whose limits it used, so invalidation stops at the first ancestor already invalid.
+    mutable SizeLimits childLimits;
+    mutable bool childLimitsValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Section)
 };

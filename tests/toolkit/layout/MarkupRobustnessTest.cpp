@@ -14,6 +14,7 @@ using tavrel::Layout::Section;
 using tavrel::test::applyToFreshRoot;
 using tavrel::test::childNames;
 using tavrel::test::ScopedLayoutDiagnostics;
+using tavrel::Layout::maxNestingDepth;
 
 // Applies the markup, lays the tree out and looks a few paths up: everything a caller might do.
 void exercise (const std::string& markup, const Constants& constants)
@@ -172,6 +173,210 @@ TEST (MarkupRobustness, RandomAndMutatedMarkupNeverCrashes)
         if (HasFatalFailure() || HasNonfatalFailure())
             break;
     }
+}
+
+//==============================================================================
+/*  Markup far deeper, longer or more self-multiplying than any real layout: each once as it is
+    and a few times mutated. Before their limits these overflowed the stack (in JUCE's expression
+    parser and evaluator, and in measuring the tree) or took from seconds to minutes. */
+std::string repeated (const std::string& piece, size_t count)
+{
+    std::string text;
+
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+
+    return text;
+}
+
+struct HostileShape
+{
+    const char* name;
+    std::string markup;
+    Constants constants;
+    std::string firstLine; // the first diagnostic it gives
+    std::string laterLine = {}; // and one more it must give
+};
+
+std::vector<HostileShape> hostileShapes()
+{
+    const std::string m = "Section markup (1): error: ";
+    Constants doublingWords, doublingExpressions;
+
+    for (int i = 0; i < 31; ++i)
+    {
+        const auto next = std::to_string (i + 1);
+        doublingWords["c" + std::to_string (i)] = "[c" + next + " c" + next + "]";
+        doublingExpressions["x" + std::to_string (i)] = "x" + next + " + x" + next;
+    }
+
+    doublingWords["c31"] = doublingExpressions["x31"] = "1";
+    const auto parentheses = std::string (30000, '(') + "1" + std::string (30000, ')');
+    const auto sum = "1" + repeated ("+1", 100000);
+
+    return {
+        { "parentheses", "A width=<" + parentheses + ">", {}, m + "expression <" + parentheses.substr (0, 40) + "...> is longer than 1024 characters" },
+        { "long sum", "A width=<" + sum + ">", {}, m + "expression <" + sum.substr (0, 40) + "...> is longer than 1024 characters" },
+        { "sum in a constant", "A width=<s>", { { "s", sum } }, m + "constant 's' is longer than 1024 characters in expression <s>" },
+        { "nested sections", repeated ("A {", 50000) + std::string (50000, '}'), {},
+          m + "'{' opens more than 256 nested levels; it is skipped up to its closing '}'" },
+        { "descending braces", "A { B }" + repeated (" { C }", 5000), {}, m + "unexpected '{'" },
+        { "unclosed brackets", "A size=" + std::string (100000, '['), {}, m + "unexpected '['" },
+        { "flat list", repeated ("A, ", 64000), {}, {} },
+        { "doubling words", "A size=c0", doublingWords, m + "constant expansion stopped after 100000 tokens" },
+        { "repeated doubling words", repeated ("A size=c0, ", 100), doublingWords, m + "constant expansion stopped after 100000 tokens",
+          m + "expanding constants and expressions stopped after 500000 steps; the rest of the markup gets no values from them" },
+        { "doubling expressions", repeated ("A width=<x0>, ", 10000), doublingExpressions,
+          "Section markup (1): warning: value '2.14748e+09' may be parsed incorrectly to (int)2" },
+    };
+}
+
+TEST (MarkupRobustness, HostileShapesAreCutOffAndReported)
+{
+    MarkupFuzzer fuzzer (20261213u);
+
+    for (const auto& shape : hostileShapes())
+    {
+        SCOPED_TRACE (shape.name);
+        const auto r = applyToFreshRoot (shape.markup, shape.constants);
+
+        EXPECT_EQ (r.lines.empty() ? std::string() : r.lines.front(), shape.firstLine);
+
+        if (! shape.laterLine.empty())
+            EXPECT_NE (std::find (r.lines.begin(), r.lines.end(), shape.laterLine), r.lines.end());
+
+        exercise (shape.markup, shape.constants);
+
+        for (int i = 0; i < 2; ++i)
+            exercise (fuzzer.mutated (shape.markup), shape.constants);
+    }
+}
+
+// The depth of a tree below its root: its deepest chain of sections.
+int depthBelow (const Section& s)
+{
+    int deepest = 0;
+    std::vector<std::pair<const Section*, int>> pending { { &s, 0 } };
+
+    while (! pending.empty())
+    {
+        const auto [section, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max (deepest, depth);
+
+        for (auto* child : section->getChildren())
+            pending.push_back ({ child, depth + 1 });
+    }
+
+    return deepest;
+}
+
+TEST (MarkupRobustness, NestingStopsAtItsLimit)
+{
+    const auto nested = [] (int depth) { return repeated ("A {", (size_t) depth) + std::string ((size_t) depth, '}') + ", B"; };
+
+    // 256 levels of braces, A nested 256 deep.
+    const auto atLimit = applyToFreshRoot (nested (maxNestingDepth) + " width=1");
+    EXPECT_TRUE (atLimit.lines.empty());
+    EXPECT_EQ (depthBelow (*atLimit.root), maxNestingDepth);
+    EXPECT_EQ (childNames (*atLimit.root), (std::vector<std::string> { "A", "B" }));
+
+    // One more: that "{" and what it holds are dropped, and what follows still applies.
+    const auto past = applyToFreshRoot (nested (maxNestingDepth + 1) + " width=1");
+    EXPECT_EQ (past.lines, (std::vector<std::string> {
+                               "Section markup (1): error: '{' opens more than 256 nested levels; it is skipped up to its closing '}'" }));
+    EXPECT_EQ (depthBelow (*past.root), maxNestingDepth + 1);
+    EXPECT_EQ (childNames (*past.root), (std::vector<std::string> { "A", "B" }));
+    EXPECT_EQ (past.at ("B").getLimits().minWidth, 1);
+
+    // Braces that do not match cannot go deeper either: each "{ C }" after a "}" enters the last
+    // section made, until the limit, where the sections stay one level up.
+    const auto descending = applyToFreshRoot ("A { B }" + repeated (" { C }", 300));
+    EXPECT_EQ (depthBelow (*descending.root), maxNestingDepth + 1);
+    EXPECT_NE (std::find (descending.lines.begin(), descending.lines.end(),
+                          "Section markup (1): error: '{' would nest sections deeper than 256 levels; its sections are added to 'C'"),
+               descending.lines.end());
+
+    // The limit counts from the top of the tree, not from the section the markup is applied to.
+    Section root ("root");
+    auto* deep = &root;
+
+    for (int i = 0; i < maxNestingDepth - 2; ++i)
+        deep = &deep->addSection ("D");
+
+    ScopedLayoutDiagnostics diagnostics;
+    tavrel::Layout::applyMarkup (*deep, "A { B { C { E } } }", {});
+    EXPECT_EQ (depthBelow (root), maxNestingDepth + 1);
+    EXPECT_EQ (diagnostics.take(), (std::vector<std::string> {
+                                       "Section markup (1): error: '{' would nest sections deeper than 256 levels; its sections are added to 'B'" }));
+}
+
+TEST (MarkupRobustness, ExpressionsStopAtTheirLimits)
+{
+    const std::string m = "Section markup (1): error: ";
+    const auto widthOf = [] (const tavrel::test::AppliedMarkup& r) { return r.at ("A").getLimits().minWidth; };
+
+    // 1024 characters: "1+1+...+1" with 512 ones and a blank, which belongs to the expression.
+    const auto sum = [] (size_t ones) { return "1" + repeated ("+1", ones - 1); };
+    const auto longest = applyToFreshRoot ("A width=<" + sum (512) + " >");
+    EXPECT_TRUE (longest.lines.empty());
+    EXPECT_EQ (widthOf (longest), 512);
+
+    const auto tooLong = applyToFreshRoot ("A width=<" + sum (512) + "  >");
+    ASSERT_FALSE (tooLong.lines.empty());
+    EXPECT_EQ (tooLong.lines.front(), m + "expression <1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...> is longer than 1024 characters");
+
+    const auto parenthesised = [] (int depth) { return std::string ((size_t) depth, '(') + "7" + std::string ((size_t) depth, ')'); };
+    const auto deepest = applyToFreshRoot ("A width=<" + parenthesised (maxNestingDepth) + ">");
+    EXPECT_TRUE (deepest.lines.empty());
+    EXPECT_EQ (widthOf (deepest), 7);
+
+    const auto tooDeep = applyToFreshRoot ("A width=<" + parenthesised (maxNestingDepth + 1) + ">");
+    ASSERT_FALSE (tooDeep.lines.empty());
+    EXPECT_EQ (tooDeep.lines.front(), m + "expression <" + parenthesised (maxNestingDepth + 1) + "> nests parentheses deeper than 256 levels");
+
+    // A chain of constants in an expression: 32 names evaluate, 33 are too deep.
+    const auto chainOf = [] (int names)
+    {
+        Constants c;
+
+        for (int i = 0; i + 1 < names; ++i)
+            c["c" + std::to_string (i)] = "c" + std::to_string (i + 1) + " + 0";
+
+        c["c" + std::to_string (names - 1)] = "3";
+        return c;
+    };
+
+    const auto longestChain = applyToFreshRoot ("A width=<c0>", chainOf (tavrel::Layout::maxConstantDepth));
+    EXPECT_TRUE (longestChain.lines.empty());
+    EXPECT_EQ (widthOf (longestChain), 3);
+
+    const auto tooLongChain = applyToFreshRoot ("A width=<c0>", chainOf (tavrel::Layout::maxConstantDepth + 1));
+    std::string chain = "c0";
+
+    for (int i = 1; i <= tavrel::Layout::maxConstantDepth; ++i)
+        chain += " > c" + std::to_string (i);
+
+    ASSERT_FALSE (tooLongChain.lines.empty());
+    EXPECT_EQ (tooLongChain.lines.front(), m + "constant chain '" + chain + "' is nested deeper than 32 levels");
+}
+
+TEST (MarkupRobustness, OneCallHasABudgetForExpansion)
+{
+    // Using w costs one step plus its length, and one step for its token: two uses spend the
+    // budget exactly, a third finds none left, and later sections are still made.
+    const Constants constants { { "w", "1" + std::string ((size_t) tavrel::Layout::maxExpansionSteps / 2 - 3, ' ') } };
+    const auto r = applyToFreshRoot ("A width=w, B width=w,\nC width=w, D width=2, E width=<1>", constants);
+
+    EXPECT_EQ (r.at ("A").getLimits().minWidth, 1);
+    EXPECT_EQ (r.at ("B").getLimits().minWidth, 1);
+    EXPECT_EQ (r.at ("D").getLimits().minWidth, 2);
+    EXPECT_EQ (r.lines, (std::vector<std::string> {
+                            "Section markup (2): error: expanding constants and expressions stopped after 500000 steps; the rest of the markup gets no values from them",
+                            "Section markup (0): error: no value tokens for vector",
+                            "Section markup (2): error: invalid element count for 'width'",
+                            "Section markup (0): error: no value tokens for vector",
+                            "Section markup (2): error: invalid element count for 'width'" }));
 }
 
 } // namespace

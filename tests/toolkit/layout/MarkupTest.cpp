@@ -209,15 +209,17 @@ TEST (Markup, ConstantsThatMultiplyAreCutOff)
         lookups["c" + std::to_string (i)] = next + " + " + next;
     }
 
-    tokens["c20"] = lookups["c20"] = "1";
+    tokens["c20"] = "1";
+    lookups["c20"] = "1 / 1048576";
 
     const auto fromTokens = applyToFreshRoot ("A width=c0", tokens);
     ASSERT_FALSE (fromTokens.lines.empty());
     EXPECT_EQ (fromTokens.lines.front(), "Section markup (1): error: constant expansion stopped after 100000 tokens");
 
+    // An expression evaluates each constant once, so the doubling costs nothing and c0 is 1.
     const auto fromLookups = applyToFreshRoot ("A width=<c0>", lookups);
-    ASSERT_FALSE (fromLookups.lines.empty());
-    EXPECT_EQ (fromLookups.lines.front(), "Section markup (1): error: expression <c0> refers to constants too many times");
+    EXPECT_EQ (fromLookups.lines, std::vector<std::string>());
+    EXPECT_EQ (fromLookups.at ("A").getLimits().minWidth, 1);
 }
 
 TEST (Markup, ExpressionsAndConstantsGiveValues)

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/layout/LayoutDiagnostics.h"
@@ -457,6 +459,90 @@ TEST (Section, OverlayDescribesAndDrawsTheTree)
 
     EXPECT_GT (image.getPixelAt (0, 20).getAlpha(), 0) << "the root's outline";
     EXPECT_GT (image.getPixelAt (15, 5).getAlpha(), 0) << "A's outline";
+}
+
+//==============================================================================
+/*  A section keeps its children's combined limits and its effective visibility between layouts.
+    Every change below it must reach them: after each change the tree measures and lays out as a
+    tree built with the change from the start does. */
+TEST (Section, MeasuringFollowsEveryChangeBelow)
+{
+    struct Tree
+    {
+        Section root { "root" };
+        Section* a = &root.addSection ("A");
+        Section* b = &a->addSection ("B");
+        Section* c = &a->addSection ("C");
+        Section* d = &root.addSection ("D");
+
+        Tree()
+        {
+            b->setMinHeight (20);
+            c->setMinHeight (30);
+            d->setHeight (10);
+        }
+    };
+
+    using Change = std::function<void (Tree&)>;
+    const std::vector<std::pair<const char*, Change>> changes {
+        { "a limit setter", [] (Tree& t) { t.b->setMinHeight (45); } },
+        { "a limit through the reference", [] (Tree& t) { t.b->getLimits().set (true, false, 45, true); } },
+        { "a relative limit", [] (Tree& t) { t.c->setMaxRelativeHeight (0.1f); } },
+        { "the flags", [] (Tree& t) { t.a->setSizeFromChildren (false); } },
+        { "a margin", [] (Tree& t) { t.b->setMargin ({ 5, 6, 7, 8 }); } },
+        { "a padding", [] (Tree& t) { t.a->setPadding ({ 3, 3, 3, 3 }); } },
+        { "collapsing a child", [] (Tree& t) { t.c->setVisibility (tavrel::Layout::collapsed); } },
+        { "collapsing a parent", [] (Tree& t) { t.a->setVisibility (tavrel::Layout::collapsed); } },
+        { "collapsing and showing again", [] (Tree& t) { t.a->setVisibility (tavrel::Layout::collapsed); t.a->setVisibility (tavrel::Layout::visible); } },
+        { "the arranger's settings", [] (Tree& t) { dynamic_cast<BasicArranger&> (*t.a->getArranger()).setChildSpacerSize (4, 4); } },
+        { "the arranger's placement", [] (Tree& t) { auto& ar = dynamic_cast<BasicArranger&> (*t.a->getArranger()); ar.setChildSpacerSize (2, 9); ar.setChildSpacerPlacement (BasicArranger::all); } },
+        { "a new arranger", [] (Tree& t) { t.a->setArranger (std::make_unique<BasicArranger> (BasicArranger::horizontal, juce::Range<int> (0, 0), 0)); } },
+        { "a new grandchild", [] (Tree& t) { t.c->addSection ("E").setMinHeight (70); } },
+        { "an appended grandchild", [] (Tree& t) { t.c->appendSection ("E").setMinHeight (70); } },
+        { "a removed child", [] (Tree& t) { t.a->removeSection (t.b); } },
+        { "cleared children", [] (Tree& t) { t.a->clearChildren(); } },
+        { "a child moved to another parent", [] (Tree& t) { t.d->setSizeFromChildren (true); t.d->addSection (t.c); } },
+    };
+
+    const auto describe = [] (Section& root)
+    {
+        std::vector<std::string> lines;
+        std::vector<Section*> pending { &root };
+
+        while (! pending.empty())
+        {
+            auto* s = pending.back();
+            pending.pop_back();
+            // The children of a collapsed section keep the bounds they had.
+            const auto l = s->getSizeLimits();
+            const auto bounds = s->getEffectiveVisibility() == tavrel::Layout::collapsed ? juce::String() : s->getBounds().toString();
+            lines.push_back (s->getName().toStdString() + " " + bounds.toStdString() + " limits "
+                             + std::to_string (l.minWidth) + " " + std::to_string (l.maxWidth) + " "
+                             + std::to_string (l.minHeight) + " " + std::to_string (l.maxHeight)
+                             + " visibility " + std::to_string (s->getEffectiveVisibility()));
+
+            for (auto* child : s->getChildren())
+                pending.push_back (child);
+        }
+
+        return lines;
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE (name);
+        Tree measured, fresh;
+
+        measured.root.setBounds ({ 0, 0, 200, 300 });
+        measured.root.getSizeLimits();
+        change (measured);
+        measured.root.setBounds ({ 0, 0, 200, 300 });
+
+        change (fresh);
+        fresh.root.setBounds ({ 0, 0, 200, 300 });
+
+        EXPECT_EQ (describe (measured.root), describe (fresh.root));
+    }
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+// Applying layout markup to a fresh root and laying the tree out, for everyday markup and for
+// hostile shapes of the same size. The argument is the markup size in KiB. Diagnostics are
+// discarded, since the hostile shapes give many.
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "ui_toolkit/layout/Markup.h"
+
+namespace
+{
+using tavrel::Layout::Constants;
+
+// Repeats a piece until the text reaches the size.
+std::string repeated (const std::string& piece, size_t bytes)
+{
+    std::string text;
+    text.reserve (bytes + piece.size());
+
+    while (text.size() < bytes)
+        text += piece;
+
+    return text;
+}
+
+struct Shape
+{
+    std::string markup;
+    Constants constants;
+};
+
+Shape everyday (size_t bytes)
+{
+    return { repeated ("Row arrange=horizontal margin=[2 4] childSpacerSize=4 {\n"
+                       "    Label width=<gap * 10> justification=centredLeft,\n"
+                       "    Value size=big visibility=hidden, Button size=[16 16] justification=centred\n"
+                       "},\n", bytes),
+             { { "gap", "4" }, { "big", "[20 30]" } } };
+}
+
+Shape nestedParentheses (size_t bytes)
+{
+    const auto depth = bytes / 2;
+    return { "A width=<" + std::string (depth, '(') + "1" + std::string (depth, ')') + ">", {} };
+}
+
+Shape longSum (size_t bytes)
+{
+    return { "A width=<1" + repeated ("+1", bytes) + ">", {} };
+}
+
+Shape nestedSections (size_t bytes)
+{
+    const auto depth = bytes / 3;
+    return { repeated ("A {", depth * 3) + std::string (depth, '}'), {} };
+}
+
+// "{ X }" after a closed brace descends into the last section again without deepening the braces.
+Shape descendingBraces (size_t bytes)
+{
+    return { "A { B }" + repeated (" { C }", bytes), {} };
+}
+
+Shape flatList (size_t bytes)
+{
+    return { repeated ("A, ", bytes), {} };
+}
+
+// c0 names c1 twice, c1 names c2 twice, ...: 2^31 tokens from one word.
+Constants doublingWords()
+{
+    Constants c;
+
+    for (int i = 0; i < 31; ++i)
+        c["c" + std::to_string (i)] = "[c" + std::to_string (i + 1) + " c" + std::to_string (i + 1) + "]";
+
+    c["c31"] = "1";
+    return c;
+}
+
+Constants doublingExpressions()
+{
+    Constants c;
+
+    for (int i = 0; i < 31; ++i)
+        c["x" + std::to_string (i)] = "x" + std::to_string (i + 1) + " + x" + std::to_string (i + 1);
+
+    c["x31"] = "1";
+    return c;
+}
+
+Shape doublingConstant (size_t)          { return { "A size=c0", doublingWords() }; }
+Shape repeatedDoublingConstant (size_t b) { return { repeated ("A size=c0, ", b), doublingWords() }; }
+Shape repeatedDoublingExpression (size_t b) { return { repeated ("A width=<x0>, ", b), doublingExpressions() }; }
+
+void applyShape (benchmark::State& state, Shape (*make) (size_t))
+{
+    const auto shape = make ((size_t) state.range (0) * 1024);
+    std::ostringstream discarded;
+    auto* previous = std::cerr.rdbuf (discarded.rdbuf());
+
+    for (auto _ : state)
+    {
+        tavrel::Layout::Section root ("root");
+        tavrel::Layout::applyMarkup (root, shape.markup, shape.constants);
+        root.setBounds ({ 0, 0, 800, 600 });
+        benchmark::DoNotOptimize (root.getChildren().size());
+        discarded.str ({});
+    }
+
+    std::cerr.rdbuf (previous);
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) shape.markup.size());
+}
+
+constexpr int oneMiB = 1024;
+} // namespace
+
+BENCHMARK_CAPTURE (applyShape, everyday, everyday)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, nestedParentheses, nestedParentheses)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, longSum, longSum)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, nestedSections, nestedSections)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, descendingBraces, descendingBraces)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, flatList, flatList)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, doublingConstant, doublingConstant)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, repeatedDoublingConstant, repeatedDoublingConstant)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, repeatedDoublingExpression, repeatedDoublingExpression)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
