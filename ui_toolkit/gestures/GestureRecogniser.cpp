@@ -276,6 +276,11 @@ void GestureRecogniser::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto window = thresholds.longPressMs.at (static_cast<size_t> (clicks.getInputType (e)));
+
+    // A gesture left open by a deleted component ends before the press starts the next one.
+    clicks.endSeriesOfDeletedComponents();
+    series.getClickAggregator().endSeriesOfDeletedComponents();
+
     clicks.setTimeWindow (window);
     series.setClickTimeWindow (window);
     clicks.mouseDown (e);
