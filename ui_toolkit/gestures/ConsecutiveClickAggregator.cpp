@@ -31,14 +31,12 @@ ConsecutiveClickAggregator::~ConsecutiveClickAggregator() = default;
 
 void ConsecutiveClickAggregator::addListener (ScreenMouseListener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void ConsecutiveClickAggregator::removeListener (ScreenMouseListener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void ConsecutiveClickAggregator::setMaxClicks (int clicks)

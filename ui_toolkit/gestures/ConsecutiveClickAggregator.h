@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/gestures/ScreenMouseEvent.h"
 
 namespace tavrel
@@ -151,7 +152,7 @@ private:
 
     int timeWindowMs;
     int maxClicks;
-    juce::ListenerList<ScreenMouseListener> listeners;
+    ListenerArray<ScreenMouseListener> listeners;
     juce::OwnedArray<PendingMouseDown> pending;
     double maxDistanceMm;
     InputTypeFunction inputTypeOf;

@@ -235,14 +235,12 @@ GestureRecogniser::~GestureRecogniser()
 
 void GestureRecogniser::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void GestureRecogniser::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void GestureRecogniser::setThresholds (const GestureThresholds& newThresholds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/gestures/StrokeSeriesAggregator.h"
 
 namespace tavrel
@@ -197,7 +198,7 @@ private:
     void reset();
 
     bool enabled = true;
-    juce::ListenerList<Listener> listeners;
+    ListenerArray<Listener> listeners;
     GestureThresholds thresholds;
     ConsecutiveClickAggregator clicks;
     StrokeTracker tracker;

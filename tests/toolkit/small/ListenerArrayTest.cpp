@@ -3,10 +3,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
-#include "ui_toolkit/ListenerArray.h"
+#include "listeners/ListenerArray.h"
 
 namespace
 {

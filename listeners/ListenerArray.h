@@ -20,6 +20,10 @@ namespace tavrel
 
     Not thread-safe: one thread (the subject's, normally the message thread) uses it. call()
     allocates only when calls nest deeper than before.
+
+    Why not juce::ListenerList itself: it links each running call's iterator, a local, into the
+    list, which GCC 12 reports as a dangling pointer wherever call() is used. The cursors of the
+    running calls live in the list here instead.
 */
 template <typename ListenerType>
 class ListenerArray
