@@ -23,11 +23,10 @@ namespace tavrel
     - A drag (a movement since the press) delivers the press early, ends the waiting and is passed
       on with the series' count.
     - A release that belongs to no series goes to mouseUp at once, with the event's own count.
-
     - A series whose component is deleted before its release (JUCE then sends none) ends with a
       release where the pointer was last seen once its window is over: when the window ends, or
-      at the next press if the component went after that. Its event has no component; its
-      positions are screen positions.
+      at the next press if the component went after that. Events delivered after the deletion
+      name no component; their positions are screen positions.
 
     A press joins a series when the series' component still exists, its latest press is not later
     than the event, the pointer kind is the same (see setInputTypeFunction) and the screen
