@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui_toolkit/ListenerArray.h"
+#include "listeners/ListenerArray.h"
 
 namespace tavrel
 {

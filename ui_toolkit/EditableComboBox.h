@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui_toolkit/ListenerArray.h"
+#include "listeners/ListenerArray.h"
 
 namespace tavrel
 {

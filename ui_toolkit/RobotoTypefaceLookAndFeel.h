@@ -42,8 +42,10 @@ public:
     */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
-    /** A typeface made from TrueType or OpenType data in memory (the data is copied), or null when
-        the data does not start like such a file or holds no usable face. */
+    /** A typeface made from TrueType or OpenType data in memory (the data is copied), or null for
+        any data that holds no usable face: anything but a single font file whose tables all lie
+        within the data and from which FreeType opens a scalable face with glyphs, a character map,
+        a family name and a height. Hostile data is checked before JUCE sees it. */
     static juce::Typeface::Ptr loadTypeface (const void* data, size_t size);
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_toolkit/ListenerArray.h"
+#include "listeners/ListenerArray.h"
 
 namespace tavrel
 {

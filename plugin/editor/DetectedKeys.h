@@ -4,12 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "listeners/ListenerArray.h"
 #include "music_theory/Key.h"
 #include "music_theory/KeyHelpers.h"
 #include "plugin/editor/Buttons.h"
 #include "plugin/editor/ProbabilityCircle.h"
 #include "plugin/processor/AnalysisResult.h"
-#include "plugin/processor/SubjectListeners.h"
 
 /**
     The centre of both analysis pages: the three keys of a result, best first, as three overlapping
@@ -95,7 +95,7 @@ private:
     KeyList keys;
     int spelling = tavrel::MusicTheory::preferSharps;
     int selectedIndex = 0;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectedKeys)
 };

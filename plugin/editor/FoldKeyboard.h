@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "listeners/ListenerArray.h"
 #include "music_theory/Pitch.h"
 #include "plugin/editor/PitchKeyboard.h"
-#include "plugin/processor/SubjectListeners.h"
 
 /**
     The folded keyboard: one equal key per pitch it is given (the seven notes of the selected key,
@@ -79,7 +79,7 @@ private:
     tavrel::MusicTheory::Pitch firstPitch;
     std::vector<tavrel::MusicTheory::Pitch> soundingPitches;
     std::vector<Key> keys;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FoldKeyboard)
 };

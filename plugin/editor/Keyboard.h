@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "listeners/ListenerArray.h"
 #include "music_theory/Pitch.h"
 #include "plugin/editor/PitchKeyboard.h"
-#include "plugin/processor/SubjectListeners.h"
 
 /**
     A piano keyboard of three octaves (C3 to B5 unless another lowest pitch is set) that shows which
@@ -104,7 +104,7 @@ private:
     std::vector<tavrel::MusicTheory::Pitch> keyPitches;
     std::vector<tavrel::MusicTheory::Pitch> soundingPitches;
     std::vector<Key> keys;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Keyboard)
 };

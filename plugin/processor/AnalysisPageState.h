@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include <juce_core/juce_core.h>
+
+#include "listeners/ListenerArray.h"
 #include "music_theory/Key.h"
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisResult.h"
-#include "plugin/processor/SubjectListeners.h"
 
 class PluginProcessor;
 
@@ -132,5 +134,5 @@ private:
     bool foldKeys = false;
     int spelling = tavrel::MusicTheory::preferSharps;
     AnalysisResult result;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
 };

@@ -8,12 +8,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "listeners/ListenerArray.h"
 #include "plugin/processor/AuditionFifo.h"
 #include "plugin/processor/MidiReshaper.h"
 #include "plugin/processor/OfflineController.h"
 #include "plugin/processor/RealtimeController.h"
 #include "plugin/processor/Settings.h"
-#include "plugin/processor/SubjectListeners.h"
 #include "plugin/processor/ViewController.h"
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
 
@@ -205,7 +205,7 @@ private:
     // The audio thread stores 0 after a block with signal; the timer swaps 1 in.
     std::atomic<int> noSignal { 0 };
     bool signalPresent = false;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
     NodePtr audioInputNode, analysisNode, synthNode, audioOutputNode, midiInputNode;
     // The working nodes' processors, owned by the graph, for the audio thread.
     AnalysisProcessor* analysis = nullptr;

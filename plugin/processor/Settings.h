@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "plugin/processor/SubjectListeners.h"
+#include "listeners/ListenerArray.h"
 
 /**
     The plug-in's own options, kept in "BRELT.settings" under "tavrel/BRELT" in the user's
@@ -97,5 +97,5 @@ private:
     juce::PropertiesFile& getProperties();
 
     juce::SharedResourcePointer<SharedFile> sharedFile;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
 };

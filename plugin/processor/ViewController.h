@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "plugin/processor/SubjectListeners.h"
+#include "listeners/ListenerArray.h"
 
 class PluginProcessor;
 
@@ -66,5 +66,5 @@ private:
     int view = realtimePage;
     int lastMainView = realtimePage;
     PluginProcessor& owner;
-    SubjectListeners<Listener> listeners;
+    tavrel::ListenerArray<Listener> listeners;
 };

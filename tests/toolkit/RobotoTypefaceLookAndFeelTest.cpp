@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "BreltResources.h"
@@ -149,16 +151,102 @@ TEST (RobotoTypefaceLookAndFeel, MissingFacesFallBackToTheBaseClass)
     juce::Typeface::clearTypefaceCache();
 }
 
-TEST (RobotoTypefaceLookAndFeel, LoadTypefaceRejectsDataWithoutAFace)
+/** The Roboto Regular file, changed by edit. */
+juce::MemoryBlock robotoRegularWith (const std::function<void (juce::MemoryBlock&)>& edit)
 {
-    const char garbage[] = "this is not a TrueType file at all";
-    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (garbage, sizeof (garbage)), nullptr);
-    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (nullptr, 100), nullptr);
-    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (garbage, 0), nullptr);
+    juce::MemoryBlock data (BreltResources::RobotoRegular_ttf, (size_t) BreltResources::RobotoRegular_ttfSize);
+    edit (data);
+    return data;
+}
 
-    const auto face = tavrel::RobotoTypefaceLookAndFeel::loadTypeface (BreltResources::RobotoMedium_ttf,
-                                                                       (size_t) BreltResources::RobotoMedium_ttfSize);
-    ASSERT_NE (face, nullptr);
-    EXPECT_EQ (face->getStyle(), "Medium");
+/** Writes a big-endian number into data at offset. */
+void putBigEndian (juce::MemoryBlock& data, size_t offset, juce::uint32 value, int numBytes)
+{
+    for (int i = numBytes; --i >= 0;)
+    {
+        data[offset + (size_t) i] = (char) (value & 0xff);
+        value >>= 8;
+    }
+}
+
+/** A sfnt tag followed by 4 KB of reproducible junk. */
+juce::MemoryBlock junkAfterTag (const char* tag)
+{
+    juce::MemoryBlock data (4 + 4096);
+    data.copyFrom (tag, 0, 4);
+    juce::Random random (4096);
+
+    for (size_t i = 4; i < data.getSize(); ++i)
+        data[i] = (char) random.nextInt (256);
+
+    return data;
+}
+
+TEST (RobotoTypefaceLookAndFeel, LoadTypefaceRejectsDataWithoutAUsableFace)
+{
+    const auto fullSize = (size_t) BreltResources::RobotoRegular_ttfSize;
+    const auto cutTo = [] (size_t size) { return [size] (juce::MemoryBlock& d) { d.setSize (size); }; };
+    // The table directory starts at byte 12 with 16-byte records: tag, checksum, offset, length.
+    const auto firstTable = [] (juce::uint32 offset, juce::uint32 length)
+    {
+        return [=] (juce::MemoryBlock& d) { putBigEndian (d, 12 + 8, offset, 4); putBigEndian (d, 12 + 12, length, 4); };
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+    };
+
+    const Case cases[] = {
+        { "text", juce::MemoryBlock ("this is not a TrueType file at all", 34) },
+        { "TrueType tag and 4 KB of junk", junkAfterTag ("\x00\x01\x00\x00") },
+        { "Apple TrueType tag and 4 KB of junk", junkAfterTag ("true") },
+        { "OpenType tag and 4 KB of junk", junkAfterTag ("OTTO") },
+        { "Roboto cut to 4 bytes", robotoRegularWith (cutTo (4)) },
+        { "Roboto cut to 12 bytes", robotoRegularWith (cutTo (12)) },
+        { "Roboto cut to 100 bytes", robotoRegularWith (cutTo (100)) },
+        { "Roboto cut to 5000 bytes", robotoRegularWith (cutTo (5000)) },
+        { "Roboto cut by half", robotoRegularWith (cutTo (fullSize / 2)) },
+        { "Roboto one byte short", robotoRegularWith (cutTo (fullSize - 1)) },
+        { "no tables", robotoRegularWith ([] (juce::MemoryBlock& d) { putBigEndian (d, 4, 0, 2); }) },
+        { "a table count that lies", robotoRegularWith ([] (juce::MemoryBlock& d) { putBigEndian (d, 4, 0xffff, 2); }) },
+        { "a table claiming 4 GB", robotoRegularWith (firstTable (1024, 0xffffffff)) },
+        { "a table whose end wraps round 32 bits", robotoRegularWith (firstTable (0xfffffff0, 0x20)) },
+        { "a font collection", robotoRegularWith ([] (juce::MemoryBlock& d) { d.copyFrom ("ttcf", 0, 4); }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (c.data.getData(), c.data.getSize()), nullptr) << c.what;
+
+    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (nullptr, 100), nullptr);
+    EXPECT_EQ (tavrel::RobotoTypefaceLookAndFeel::loadTypeface (BreltResources::RobotoRegular_ttf, 0), nullptr);
+}
+
+TEST (RobotoTypefaceLookAndFeel, LoadTypefaceAcceptsEachEmbeddedFace)
+{
+    struct Case
+    {
+        const char* style;
+        const char* data;
+        int size;
+    };
+
+    const Case cases[] = {
+        { "Thin", BreltResources::RobotoThin_ttf, BreltResources::RobotoThin_ttfSize },
+        { "Light", BreltResources::RobotoLight_ttf, BreltResources::RobotoLight_ttfSize },
+        { "Regular", BreltResources::RobotoRegular_ttf, BreltResources::RobotoRegular_ttfSize },
+        { "Medium", BreltResources::RobotoMedium_ttf, BreltResources::RobotoMedium_ttfSize },
+        { "Bold", BreltResources::RobotoBold_ttf, BreltResources::RobotoBold_ttfSize },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto face = tavrel::RobotoTypefaceLookAndFeel::loadTypeface (c.data, (size_t) c.size);
+        ASSERT_NE (face, nullptr) << c.style;
+        EXPECT_EQ (face->getName(), "Roboto") << c.style;
+        EXPECT_EQ (face->getStyle(), c.style);
+        EXPECT_GT (face->getStringWidth ("Hamburg 440"), 0.0f) << c.style;
+    }
 }
 } // namespace

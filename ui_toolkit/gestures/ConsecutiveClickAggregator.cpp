@@ -6,6 +6,19 @@
 
 namespace tavrel
 {
+namespace
+{
+/** e for listeners once its component is deleted: no component, so that nobody reaches the
+    deleted one through it, and the positions given on the screen. */
+juce::MouseEvent withoutComponent (const juce::MouseEvent& e, juce::Point<int> screenPosition,
+                                   juce::Point<int> screenDownPosition, juce::ModifierKeys mods,
+                                   juce::Time eventTime, bool dragged)
+{
+    return juce::MouseEvent (e.source, screenPosition.toFloat(), mods, e.pressure, e.orientation, e.rotation,
+                             e.tiltX, e.tiltY, nullptr, nullptr, eventTime, screenDownPosition.toFloat(),
+                             e.mouseDownTime, e.getNumberOfClicks(), dragged);
+}
+} // namespace
 
 ConsecutiveClickAggregator::ConsecutiveClickAggregator (int timeWindow, int clicks, double distanceMm)
     : timeWindowMs (timeWindow)
@@ -18,14 +31,12 @@ ConsecutiveClickAggregator::~ConsecutiveClickAggregator() = default;
 
 void ConsecutiveClickAggregator::addListener (ScreenMouseListener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void ConsecutiveClickAggregator::removeListener (ScreenMouseListener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void ConsecutiveClickAggregator::setMaxClicks (int clicks)
@@ -89,6 +100,8 @@ ConsecutiveClickAggregator::PendingMouseDown* ConsecutiveClickAggregator::findSe
 
 void ConsecutiveClickAggregator::mouseDown (const juce::MouseEvent& e)
 {
+    endSeriesOfDeletedComponents();
+
     if (auto* series = findSeries (e))
     {
         series->mouseDown (e);
@@ -124,6 +137,19 @@ void ConsecutiveClickAggregator::removeSeries (PendingMouseDown* series)
     pending.removeObject (series);
 }
 
+void ConsecutiveClickAggregator::endSeriesOfDeletedComponents()
+{
+    // Collected first: ending a series deletes it from the array.
+    juce::Array<PendingMouseDown*> orphans;
+
+    for (auto* series : pending)
+        if (series->getComponent() == nullptr && series->isWaitingForRelease())
+            orphans.add (series);
+
+    for (auto* series : orphans)
+        series->timerCallback();
+}
+
 //==============================================================================
 ConsecutiveClickAggregator::PendingMouseDown::PendingMouseDown (ConsecutiveClickAggregator& aggregator,
                                                                 const juce::MouseEvent& e)
@@ -131,6 +157,8 @@ ConsecutiveClickAggregator::PendingMouseDown::PendingMouseDown (ConsecutiveClick
       downEvent (std::make_unique<juce::MouseEvent> (withNumberOfClicks (e, 1))),
       component (e.eventComponent),
       downScreenPosition (getScreenPosition (e)),
+      lastScreenPosition (downScreenPosition),
+      lastEventTime (e.eventTime),
       inputType (aggregator.getInputType (e))
 {
     startTimer (owner.timeWindowMs);
@@ -145,6 +173,11 @@ void ConsecutiveClickAggregator::PendingMouseDown::timerCallback()
     if (! downDelivered && downEvent != nullptr)
         deliverPress();
 
+    // A component deleted under a held button never sends its release; without one the series
+    // and its stroke would stay open for good.
+    if (upEvent == nullptr && component == nullptr)
+        releaseWhereLastSeen();
+
     // Last: delivering the release deletes this object.
     if (upEvent != nullptr)
         deliverRelease();
@@ -155,6 +188,9 @@ void ConsecutiveClickAggregator::PendingMouseDown::mouseDown (const juce::MouseE
     ++clickCount;
     downEvent = std::make_unique<juce::MouseEvent> (withNumberOfClicks (e, clickCount));
     component = e.eventComponent;
+    lastScreenPosition = getScreenPosition (e);
+    lastEventTime = e.eventTime;
+    draggedSincePress = false;
     upEvent.reset();
 }
 
@@ -164,6 +200,9 @@ void ConsecutiveClickAggregator::PendingMouseDown::mouseDrag (const juce::MouseE
         return;
 
     stopTimer();
+    lastScreenPosition = getScreenPosition (e);
+    lastEventTime = e.eventTime;
+    draggedSincePress = true;
 
     if (! downDelivered)
         deliverPress();
@@ -188,9 +227,20 @@ void ConsecutiveClickAggregator::PendingMouseDown::mouseUp (const juce::MouseEve
 void ConsecutiveClickAggregator::PendingMouseDown::deliverPress()
 {
     downDelivered = true;
+    const auto press = component != nullptr ? juce::MouseEvent (*downEvent)
+                                             : withoutComponent (*downEvent, downScreenPosition, downScreenPosition,
+                                                                 downEvent->mods, downEvent->eventTime, false);
     owner.callListeners (&ScreenMouseListener::mouseDown,
-                         ScreenMouseEvent (*downEvent, component.getComponent(), downScreenPosition,
+                         ScreenMouseEvent (press, component.getComponent(), downScreenPosition,
                                            downScreenPosition, inputType));
+}
+
+void ConsecutiveClickAggregator::PendingMouseDown::releaseWhereLastSeen()
+{
+    upEvent = std::make_unique<juce::MouseEvent> (withoutComponent (*downEvent, lastScreenPosition, downScreenPosition,
+                                                                    downEvent->mods.withoutMouseButtons(),
+                                                                    lastEventTime, draggedSincePress));
+    upScreenPosition = lastScreenPosition;
 }
 
 void ConsecutiveClickAggregator::PendingMouseDown::deliverRelease()
@@ -198,8 +248,12 @@ void ConsecutiveClickAggregator::PendingMouseDown::deliverRelease()
     if (upEvent == nullptr)
         return;
 
+    const auto release = component != nullptr ? juce::MouseEvent (*upEvent)
+                                               : withoutComponent (*upEvent, upScreenPosition, downScreenPosition,
+                                                                   upEvent->mods, upEvent->eventTime,
+                                                                   upEvent->mouseWasDraggedSinceMouseDown());
     owner.callListeners (&ScreenMouseListener::mouseUp,
-                         ScreenMouseEvent (*upEvent, component.getComponent(), downScreenPosition,
+                         ScreenMouseEvent (release, component.getComponent(), downScreenPosition,
                                            upScreenPosition, inputType));
     owner.removeSeries (this);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/gestures/ScreenMouseEvent.h"
 
 namespace tavrel
@@ -22,6 +23,10 @@ namespace tavrel
     - A drag (a movement since the press) delivers the press early, ends the waiting and is passed
       on with the series' count.
     - A release that belongs to no series goes to mouseUp at once, with the event's own count.
+    - A series whose component is deleted before its release (JUCE then sends none) ends with a
+      release where the pointer was last seen once its window is over: when the window ends, or
+      at the next press if the component went after that. Events delivered after the deletion
+      name no component; their positions are screen positions.
 
     A press joins a series when the series' component still exists, its latest press is not later
     than the event, the pointer kind is the same (see setInputTypeFunction) and the screen
@@ -77,6 +82,11 @@ public:
     /** The open series that the event belongs to (the rule above), or null. */
     PendingMouseDown* findSeries (const juce::MouseEvent& e) const;
 
+    /** Ends each series whose component is gone and whose window is over, oldest first. A press
+        does this first; a caller that feeds several aggregators can do it for all of them before
+        the press. */
+    void endSeriesOfDeletedComponents();
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -93,7 +103,7 @@ public:
         ~PendingMouseDown() override;
 
         /** Ends the window: delivers the press if it is not yet delivered, then the release if the
-            button is up, which ends the series and deletes this object. */
+            button is up or the component is gone, which ends the series and deletes this object. */
         void timerCallback() override;
 
         /** Events of this series; a release or drag may end it and delete this object. */
@@ -110,10 +120,13 @@ public:
         /** The latest press, with numberOfClicks the series count. */
         const juce::MouseEvent& getDownEvent() const noexcept { return *downEvent; }
         juce::Component* getComponent() const noexcept { return component.getComponent(); }
+        /** The window has ended (or a drag ended it) and the release is still to come. */
+        bool isWaitingForRelease() const noexcept { return downDelivered && ! isTimerRunning(); }
 
     private:
         void deliverPress();
         void deliverRelease();
+        void releaseWhereLastSeen();
 
         ConsecutiveClickAggregator& owner;
         int clickCount = 1;
@@ -123,6 +136,9 @@ public:
         bool downDelivered = false;
         std::unique_ptr<juce::MouseEvent> upEvent;
         juce::Point<int> upScreenPosition;
+        juce::Point<int> lastScreenPosition;
+        juce::Time lastEventTime;
+        bool draggedSincePress = false;
         int inputType;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PendingMouseDown)
@@ -135,7 +151,7 @@ private:
 
     int timeWindowMs;
     int maxClicks;
-    juce::ListenerList<ScreenMouseListener> listeners;
+    ListenerArray<ScreenMouseListener> listeners;
     juce::OwnedArray<PendingMouseDown> pending;
     double maxDistanceMm;
     InputTypeFunction inputTypeOf;

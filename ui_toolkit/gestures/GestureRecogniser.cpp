@@ -235,14 +235,12 @@ GestureRecogniser::~GestureRecogniser()
 
 void GestureRecogniser::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void GestureRecogniser::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void GestureRecogniser::setThresholds (const GestureThresholds& newThresholds)
@@ -276,6 +274,11 @@ void GestureRecogniser::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto window = thresholds.longPressMs.at (static_cast<size_t> (clicks.getInputType (e)));
+
+    // A gesture left open by a deleted component ends before the press starts the next one.
+    clicks.endSeriesOfDeletedComponents();
+    series.getClickAggregator().endSeriesOfDeletedComponents();
+
     clicks.setTimeWindow (window);
     series.setClickTimeWindow (window);
     clicks.mouseDown (e);

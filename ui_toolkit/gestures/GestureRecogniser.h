@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/gestures/StrokeSeriesAggregator.h"
 
 namespace tavrel
@@ -107,7 +108,9 @@ GestureClassification classifyGesture (const std::vector<Stroke>& strokes, bool 
       not a Press.
     - gestureLongPressed: once, when the first stroke has rested longPressMs while still a Press.
     - gestureEnded: once, when the last pointer of the series is up and its release has been
-      delivered; the state is reset after the listeners return.
+      delivered; the state is reset after the listeners return. A pointer whose component was
+      deleted under it counts as up once its click window is over (see
+      ConsecutiveClickAggregator).
 
     Timing of the long press: the click window of a press is longPressMs of its pointer kind, and
     the stroke (with the long-press timer) starts only when that window ends or the pointer moves.
@@ -197,7 +200,7 @@ private:
     void reset();
 
     bool enabled = true;
-    juce::ListenerList<Listener> listeners;
+    ListenerArray<Listener> listeners;
     GestureThresholds thresholds;
     ConsecutiveClickAggregator clicks;
     StrokeTracker tracker;

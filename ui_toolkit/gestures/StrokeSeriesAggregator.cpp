@@ -19,14 +19,12 @@ StrokeSeriesAggregator::~StrokeSeriesAggregator()
 
 void StrokeSeriesAggregator::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void StrokeSeriesAggregator::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void StrokeSeriesAggregator::mouseDown (const juce::MouseEvent& e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/gestures/ConsecutiveClickAggregator.h"
 #include "ui_toolkit/gestures/StrokeTracker.h"
 
@@ -71,7 +72,7 @@ private:
 
     ConsecutiveClickAggregator clicks;
     StrokeTracker tracker;
-    juce::ListenerList<Listener> listeners;
+    ListenerArray<Listener> listeners;
     int startedCount = 0;
     int endedCount = 0;
     Stroke startedMean;

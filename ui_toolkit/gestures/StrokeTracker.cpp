@@ -14,14 +14,12 @@ StrokeTracker::~StrokeTracker() = default;
 
 void StrokeTracker::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void StrokeTracker::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
 
 void StrokeTracker::mouseDown (const juce::MouseEvent& e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/gestures/Stroke.h"
 
 namespace tavrel
@@ -61,7 +62,7 @@ private:
     Stroke* findStroke (const ScreenMouseEvent& e);
 
     bool keepAllPoints;
-    juce::ListenerList<Listener> listeners;
+    ListenerArray<Listener> listeners;
     std::vector<Stroke> strokes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrokeTracker)

@@ -322,7 +322,9 @@ TEST_F (EditableComboBoxDisplayTest, DeleteModeShowsButtonsOnDeletableRowsThatLi
         EXPECT_EQ (button.isVisible(), i != 1);
 
         if (i != 1)
+        {
             EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (118 - 16, 3, 16, 16)) << "16 x 16, centred at the right";
+        }
     }
 
     // Hovering row 2 lights its delete button in the active colour; row 3's stays in the fill.

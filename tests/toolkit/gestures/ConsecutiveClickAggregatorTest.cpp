@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -264,6 +266,81 @@ TEST (ConsecutiveClickAggregator, WindowEndsOnTheMessageLoop)
     brelt::test::pumpMessages (400);
     EXPECT_EQ (doubleLog.text(), "immediate:1 down:2 up:2");
     EXPECT_EQ (aggregator.getNumPendingSeries(), 0);
+}
+
+TEST (ConsecutiveClickAggregator, SeriesOfADeletedComponentEndsAfterItsWindow)
+{
+    // JUCE sends no release to a component deleted under a held button. The series still ends,
+    // with a release where the pointer was last seen that names no component, once its window is
+    // over: when it ends, or at the next press if the component went after that.
+    enum class Do { press, secondPress, release, drag, fire, deleteChild, pressParent };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Do> steps;
+        const char* expected;
+        juce::Point<int> releaseAt; // on the screen
+    };
+
+    const Case cases[] = {
+        { "deleted within the window", { Do::press, Do::deleteChild, Do::fire },
+          "immediate:1 delete fire down:1 up:1", { 115, 75 } },
+        { "deleted within the window of a double click", { Do::press, Do::release, Do::secondPress, Do::deleteChild, Do::fire },
+          "immediate:1 delete fire down:2 up:2", { 116, 75 } },
+        { "deleted while held after the window", { Do::press, Do::fire, Do::deleteChild, Do::pressParent },
+          "immediate:1 fire down:1 delete up:1 immediate:1", { 115, 75 } },
+        { "deleted during a drag", { Do::press, Do::drag, Do::deleteChild, Do::pressParent },
+          "immediate:1 down:1 drag:1 delete up:1 immediate:1", { 145, 75 } },
+        { "a release before the deletion is kept", { Do::press, Do::release, Do::deleteChild, Do::fire },
+          "immediate:1 delete fire down:1 up:1", { 115, 75 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Component parent;
+        auto child = std::make_unique<juce::Component>();
+        parent.setBounds (100, 50, 300, 300);
+        child->setBounds (10, 20, 100, 100);
+        parent.addAndMakeVisible (*child);
+
+        ConsecutiveClickAggregator aggregator (300, 3, tavrel::test::pixelsAsMillimetres (24));
+        ClickLog log;
+        aggregator.addListener (&log);
+        const PointerScript first (*child, { 5, 5 }, 0), second (*child, { 6, 5 }, 100);
+
+        for (auto step : c.steps)
+        {
+            switch (step)
+            {
+                case Do::press:       aggregator.mouseDown (first.press()); break;
+                case Do::secondPress: aggregator.mouseDown (second.press()); break;
+                case Do::release:     aggregator.mouseUp (first.release ({ 5, 5 }, 50)); break;
+                case Do::drag:        aggregator.mouseDrag (first.drag ({ 35, 5 }, 20)); break;
+                case Do::fire:        log.mark ("fire"); fireWindows (aggregator); break;
+                case Do::deleteChild: log.mark ("delete"); child.reset(); break;
+                case Do::pressParent: aggregator.mouseDown (PointerScript (parent, { 200, 200 }, 500).press()); break;
+            }
+        }
+
+        EXPECT_EQ (log.text(), c.expected);
+        const auto lastSeriesOpen = c.steps.back() == Do::pressParent ? 1 : 0;
+        EXPECT_EQ (aggregator.getNumPendingSeries(), lastSeriesOpen) << "the deleted component's series is gone";
+
+        const auto up = std::find_if (log.records.begin(), log.records.end(),
+                                      [] (const ScreenMouseEvent& r) { return ! r.event.mods.isAnyMouseButtonDown()
+                                                                              && r.event.eventComponent == nullptr; });
+        if (up == log.records.end())
+        {
+            ADD_FAILURE() << "no release that names no component";
+            continue;
+        }
+
+        EXPECT_EQ (up->screenPosition, c.releaseAt);
+        EXPECT_EQ (up->screenMouseDownPosition, juce::Point<int> (115, 75));
+        EXPECT_EQ (up->component.getComponent(), nullptr);
+    }
 }
 
 TEST (ConsecutiveClickAggregator, EventWithoutComponentDoesNotCrash)

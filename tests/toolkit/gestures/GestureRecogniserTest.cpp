@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ public:
     void gestureEnded (GestureRecogniser& r) override
     {
         words.add ("ended:" + nameOf (r.getKind()));
+        ++numEnded;
         endState = r.getClassification();
         endTouchCount = r.getTouchCount();
         endClicks = r.getNumberOfClicks();
@@ -50,6 +52,7 @@ public:
     int endTouchCount = -1;
     int endClicks = -1;
     int endInputType = -1;
+    int numEnded = 0;
 
 private:
     juce::StringArray words;
@@ -241,6 +244,66 @@ TEST (GestureRecogniser, MovementBeforeTheTimerPreventsTheLongPress)
     recogniser.mouseUp (pointer.release ({ 336, 100 }, now + 500));
 
     EXPECT_EQ (log.text(), "pressed changed:Press changed:Drag ended:Drag");
+}
+
+TEST (GestureRecogniser, TapsAfterThePressedComponentIsDeletedAreRecognised)
+{
+    // The component under a held press is deleted, so its release never comes. Its gesture must
+    // still end, or every later tap would be taken for a second pointer of it.
+    struct Case
+    {
+        const char* what;
+        bool deleteAfterTheWindow;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "deleted within the click window", false,
+          "pressed changed:Press ended:Press pressed changed:Press ended:Press pressed changed:Press ended:Press" },
+        { "deleted while held after the window", true,
+          "pressed changed:Press long ended:Press pressed changed:Press ended:Press pressed changed:Press ended:Press" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (withTimes ({ 30, 30, 30 }, 300));
+        auto& [surface, touchSurface, recogniser, log] = rig;
+        auto child = std::make_unique<juce::Component>();
+        child->setBounds (50, 50, 100, 100);
+        surface.addAndMakeVisible (*child);
+
+        const auto pressTime = juce::Time::currentTimeMillis();
+        recogniser.mouseDown (PointerScript (*child, { 10, 10 }, pressTime).press());
+
+        if (c.deleteAfterTheWindow)
+        {
+            EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.has ("long"); }, 5000));
+        }
+
+        child.reset();
+
+        if (! c.deleteAfterTheWindow)
+        {
+            EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.numEnded == 1; }, 2000))
+                << "the gesture of the deleted component ends with its window";
+        }
+
+        // Far apart, so that neither tap can join the other's click series.
+        for (auto at : { juce::Point<int> (300, 300), juce::Point<int> (200, 380) })
+        {
+            const auto endedBefore = log.numEnded;
+            const auto now = juce::Time::currentTimeMillis();
+            const PointerScript tap (surface, at, now);
+            recogniser.mouseDown (tap.press());
+            recogniser.mouseUp (tap.release (at, now + 5));
+            EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.numEnded > endedBefore; }, 2000));
+            brelt::test::pumpMessages (100);
+        }
+
+        EXPECT_EQ (log.text(), c.expected);
+        EXPECT_EQ (log.endTouchCount, 1) << "the deleted component's stroke is not counted";
+    }
 }
 
 TEST (GestureRecogniser, DisabledIgnoresEvents)
