@@ -72,6 +72,9 @@ public:
     int getNumBlocks() const noexcept       { return lengths.getNumReady(); }
     int getNumFrames() const noexcept       { return samples.getNumReady(); }
 
+    /** The longest block that fits in the empty queue. */
+    int getCapacityFrames() const noexcept  { return samples.getTotalSize() - 1; }
+
     /** Consumer: feeds the blocks queued so far to the adapter as analyseBlock would have; those
         that arrive meanwhile wait for the next call, so that a fast producer cannot keep the
         consumer here. */
@@ -166,13 +169,14 @@ void AnalysisProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
     // The engine and the queue are built before taking the locks, so that they are held only for
     // the swap; the old ones are destroyed after the locks are released.
+    const auto numChannels = getTotalNumInputChannels();
     auto fresh = std::make_unique<Prosil> (factory);
-    fresh->prepareEngine ((float) sampleRate, getTotalNumInputChannels());
+    fresh->prepareEngine ((float) sampleRate, numChannels);
 
     std::unique_ptr<BlockQueue> freshQueue;
 
     if (analysisThreadWanted)
-        freshQueue = std::make_unique<BlockQueue> (getTotalNumInputChannels(),
+        freshQueue = std::make_unique<BlockQueue> (numChannels,
                                                    std::max (4 * maximumExpectedSamplesPerBlock,
                                                              (int) (queueSeconds * sampleRate)));
 
@@ -186,6 +190,8 @@ void AnalysisProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
             std::swap (queue, freshQueue);
 
         prepared = adapter->hasEngine();
+        engineSampleRate = sampleRate;
+        engineChannels = numChannels;
         publishedIsCurrent = false;
         droppedBlocks = 0;
         analysingHere = false;
@@ -262,47 +268,92 @@ void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (queue != nullptr && ! renderingOffline.load())
     {
-        if (! analysingHere)
-        {
-            queueBlock (buffer);
-            return;
-        }
-
-        followHostPace (buffer.getNumSamples());
-
-        // A host clearly ahead of the clock has no deadline to miss: it waits for the worker's
-        // block rather than lose its own.
-        if (isHostAheadOfTheClock())
-        {
-            const juce::SpinLock::ScopedLockType lock (engineLock);
-
-            if (adapter != nullptr)
-            {
-                analyseQueuedBlocksLocked();
-                adapter->analyseBlock (buffer);
-            }
-
-            publishResult();
-            return;
-        }
+        handOff (buffer);
+        return;
     }
 
-    {
-        const juce::SpinLock::ScopedTryLockType lock (engineLock);
+    // A render that finds the worker busy queues the block, or waits if the queue could never
+    // hold it.
+    const auto numFrames = buffer.getNumSamples();
+    const auto tooLongToQueue = queue != nullptr && numFrames > queue->getCapacityFrames();
 
-        if (lock.isLocked() && adapter != nullptr)
+    if (! analyseHere (buffer, tooLongToQueue))
+    {
+        if (queue != nullptr && numFrames > 0 && ! queue->push (buffer))
+            ++droppedBlocks;
+
+        publishResult();
+    }
+}
+
+void AnalysisProcessor::handOff (juce::AudioBuffer<float>& buffer)
+{
+    const auto numFrames = buffer.getNumSamples();
+
+    if (numFrames == 0)
+        return;
+
+    // A block that the queue could never hold lasts far longer than the worker ever holds the
+    // engine lock: this thread analyses it, after the queued blocks, waiting for the lock.
+    if (numFrames > queue->getCapacityFrames())
+    {
+        analyseHere (buffer, true);
+        return;
+    }
+
+    if (! analysingHere)
+    {
+        if (! queue->push (buffer) && ! analyseHere (buffer, false))
+            ++droppedBlocks;
+
+        followQueueLength();
+        return;
+    }
+
+    followHostPace (numFrames);
+
+    // While the worker holds the engine lock the block waits in the queue; only a full queue
+    // makes a host that is clearly ahead of the clock, with no deadline to miss, wait for the
+    // lock rather than lose the block.
+    if (analyseHere (buffer, false) || queue->push (buffer))
+        return;
+
+    if (isHostAheadOfTheClock())
+        analyseHere (buffer, true);
+    else
+        ++droppedBlocks;
+}
+
+bool AnalysisProcessor::analyseHere (juce::AudioBuffer<float>& buffer, bool waitForTheEngine)
+{
+    // The blocks queued before come first.
+    const auto analyse = [&]
+    {
+        if (adapter != nullptr)
         {
-            // The blocks queued before come first.
             analyseQueuedBlocksLocked();
             adapter->analyseBlock (buffer);
         }
-        else if (queue != nullptr && buffer.getNumSamples() > 0 && ! queue->push (buffer))
-        {
-            ++droppedBlocks;
-        }
+    };
+
+    if (waitForTheEngine)
+    {
+        const juce::SpinLock::ScopedLockType lock (engineLock);
+        analyse();
+    }
+    else
+    {
+        const juce::SpinLock::ScopedTryLockType lock (engineLock);
+
+        if (! lock.isLocked())
+            return false;
+
+        analyse();
     }
 
+    // Only once the engine lock is released: publishing takes the result lock first.
     publishResult();
+    return true;
 }
 
 void AnalysisProcessor::updateBarLength()
@@ -379,6 +430,10 @@ void AnalysisProcessor::publishLocked() const
 
 void AnalysisProcessor::analyseQueuedBlocks()
 {
+    // Nothing queued, nothing to take the engine lock for (the audio thread may be analysing).
+    if (queue == nullptr || queue->getNumBlocks() == 0)
+        return;
+
     {
         const juce::SpinLock::ScopedLockType engineGuard (engineLock);
 
@@ -404,15 +459,12 @@ void AnalysisProcessor::analyseQueuedBlocksLocked() const
         queue->drainInto (*adapter);
 }
 
-void AnalysisProcessor::queueBlock (const juce::AudioBuffer<float>& buffer)
+void AnalysisProcessor::followQueueLength()
 {
-    if (buffer.getNumSamples() > 0 && ! queue->push (buffer))
-        ++droppedBlocks;
-
     // Half a second waiting: the host runs ahead of real time (a render that does not say so, a
     // test) and has no deadline to keep, or the worker gets no time. Either way this thread
     // analyses itself, as it would without the worker, until the host slows to real time.
-    if (queue->getNumFrames() > (int) (catchUpSeconds * getSampleRate()))
+    if (queue->getNumFrames() > (int) (catchUpSeconds * engineSampleRate.load()))
     {
         analysingHere = true;
         paceStart = aheadStart = std::chrono::steady_clock::now();
@@ -423,7 +475,7 @@ void AnalysisProcessor::queueBlock (const juce::AudioBuffer<float>& buffer)
 bool AnalysisProcessor::isHostAheadOfTheClock() const
 {
     const auto wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - aheadStart).count();
-    return (double) aheadFrames / getSampleRate() > wallSeconds + catchUpSeconds;
+    return (double) aheadFrames / engineSampleRate.load() > wallSeconds + catchUpSeconds;
 }
 
 void AnalysisProcessor::followHostPace (int numFrames)
@@ -431,12 +483,14 @@ void AnalysisProcessor::followHostPace (int numFrames)
     paceFrames += numFrames;
     aheadFrames += numFrames;
 
-    if (paceFrames < (juce::int64) getSampleRate())
+    const auto sampleRate = engineSampleRate.load();
+
+    if (paceFrames < (juce::int64) sampleRate)
         return;
 
     const auto now = std::chrono::steady_clock::now();
     const auto wallSeconds = std::chrono::duration<double> (now - paceStart).count();
-    const auto audioSeconds = (double) paceFrames / getSampleRate();
+    const auto audioSeconds = (double) paceFrames / sampleRate;
 
     if (wallSeconds > realTimeShare * audioSeconds)
         analysingHere = false;
@@ -470,7 +524,9 @@ void AnalysisProcessor::prepareEngine()
     {
         // Blocks still queued belong to the engine they were meant for.
         analyseQueuedBlocksLocked();
-        adapter->prepareEngine ((float) getSampleRate(), getTotalNumInputChannels());
+        // The rate and channels that prepareToPlay was given, not the processor's own, which the
+        // host's thread may be changing right now.
+        adapter->prepareEngine ((float) engineSampleRate.load(), engineChannels.load());
         prepared = adapter->hasEngine();
     }
 }

@@ -28,11 +28,14 @@
     it always reflects every block processed before the call. A host that runs ahead of real time
     (half a second of audio waiting: a render that does not say so, or a worker that gets no time)
     has its blocks analysed on the audio thread again, after those queued, until the host's pace
-    is back to real time; while the host is clearly ahead of the clock (it has fed half a second
-    more audio than time has passed since), with no deadline to miss, the audio thread waits for
-    the engine lock rather than lose a block. While the host renders offline
-    (setRenderingOffline) the audio thread analyses its blocks itself, after the queued ones. A
-    block that finds the queue full and the engine lock busy is not analysed.
+    is back to real time (a block that then finds the engine lock busy is queued); while the host
+    is clearly ahead of the clock (it has fed half a second more audio than time has passed since),
+    with no deadline to miss, the audio thread waits for the engine lock rather than lose a block
+    that finds the queue full. While the host renders offline (setRenderingOffline) the audio
+    thread analyses its blocks itself, after the queued ones. A block longer than the queue can
+    hold is analysed by the audio thread, after the queued ones, waiting for the engine lock: it
+    lasts far longer than the worker ever holds it. Any other block that finds the queue full and
+    the engine lock busy is not analysed.
 
     Locks: the engine lock guards the adapter, its engine, its current result and the queue's
     reading side; the result lock guards the published result. When both are needed the result
@@ -148,7 +151,9 @@ private:
 
     void analyseQueuedBlocks();
     void analyseQueuedBlocksLocked() const;
-    void queueBlock (const juce::AudioBuffer<float>& buffer);
+    void handOff (juce::AudioBuffer<float>& buffer);
+    bool analyseHere (juce::AudioBuffer<float>& buffer, bool waitForTheEngine);
+    void followQueueLength();
     void followHostPace (int numFrames);
     bool isHostAheadOfTheClock() const;
     void publishLocked() const;
@@ -161,6 +166,8 @@ private:
     int lastTempo = 120;                    // audio thread only
     EngineFactory factory;
     std::unique_ptr<Prosil> adapter;        // guarded by engineLock
+    std::atomic<double> engineSampleRate { 0.0 };   // as prepareToPlay was given them
+    std::atomic<int> engineChannels { 0 };
     juce::SpinLock resultLock;
     // Guarded by resultLock; getResult brings them up to date, hence mutable.
     mutable AnalysisResult publishedResult;

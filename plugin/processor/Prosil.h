@@ -37,8 +37,7 @@ struct EngineFactory
     lists of the public interface; a stand-in engine is queried through that interface.
 
     Not thread-safe: its owner serialises all calls (AnalysisProcessor's engine lock). Feeding
-    allocates nothing; a query of the real engine allocates only the engine's few scoring
-    temporaries (once per 4 s of audio).
+    and querying the real engine allocate nothing (a stand-in engine's ranked lists do).
 */
 class Prosil : public juce::dsp::ProcessorBase
 {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 
@@ -201,6 +202,49 @@ TEST (AnalysisThread, PluginResultsEqualTheCallingThreadsForAnyBlockSizes)
         ASSERT_GT (direct.back().tuningFrequency, 0.0f);
         EXPECT_EQ (results, direct);
         EXPECT_EQ (node.getNumDroppedBlocks(), 0);
+    }
+}
+
+TEST (AnalysisThread, BlocksLongerThanTheQueueAreAnalysedPacedAndAheadOfTime)
+{
+    // Prepared for 512 frames, the queue holds two seconds: blocks of 2.5 and 3 s never fit.
+    const auto music = makeChordMusic (sampleRate, 6.0);
+    const auto aMinor = tavrel::MusicTheory::parseKeyText ("A:min");
+
+    for (const auto blockSeconds : { 2.5, 3.0 })
+    {
+        const auto sizes = blockSizes (music.getNumSamples(), (int) (blockSeconds * sampleRate));
+        const auto direct = analyseOnTheCallingThread (music, sizes);
+        ASSERT_EQ (direct.back().fullProfileKeys[0].key, aMinor);
+
+        for (const auto paced : { false, true })
+        {
+            SCOPED_TRACE (juce::String (blockSeconds) + " s blocks, " + (paced ? "paced" : "ahead of time"));
+
+            PluginProcessor processor;
+            processor.prepareToPlay (sampleRate, preparedBlockSize);
+            auto& node = *processor.getAnalysisProcessor();
+            juce::MidiBuffer midi;
+            const auto startTime = std::chrono::steady_clock::now();
+            int start = 0;
+
+            for (auto numSamples : sizes)
+            {
+                if (paced)
+                    std::this_thread::sleep_until (startTime + std::chrono::duration<double> (start / sampleRate));
+
+                juce::AudioBuffer<float> block (2, numSamples);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    block.copyFrom (channel, 0, music, channel, start, numSamples);
+
+                processor.processBlock (block, midi);
+                start += numSamples;
+            }
+
+            EXPECT_EQ (node.getNumDroppedBlocks(), 0);
+            EXPECT_EQ (node.getResult(), direct.back());
+        }
     }
 }
 
