@@ -67,9 +67,28 @@ TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAnd
 TEST (PartsThreads, TheHostPreparesWhileTheMessageThreadRestartsTheAnalysis)
 {
     // The host's thread changes the rate while a restart makes a new engine: the engine takes the
-    // rate that prepareToPlay was given, never the processor's own, which is being written.
-    brelt::test::FakeEngineScript::get().clear();
-    AnalysisProcessor node (brelt::test::makeFakeEngineFactory());
+    // rate that prepareToPlay was given, never the processor's own, which is being written. The
+    // engines record nothing, so that only the node's own state is shared.
+    struct IdleEngine final : public pROSiLIf
+    {
+        int getMaximumNumberOfInputFrames() override                  { return 16384; }
+        int process (float**, int) override                           { return success; }
+        void reset() override                                         {}
+
+        pROSiLResultIf& getResult (pROSiLResultIf& result, int, int* status) override
+        {
+            if (status != nullptr)
+                *status = invalidArgument;
+
+            return result;
+        }
+    };
+
+    EngineFactory idleEngines;
+    idleEngines.create = [] (pROSiLIf*& instance, float, int) { instance = new IdleEngine(); return (int) pROSiLIf::success; };
+    idleEngines.destroy = [] (pROSiLIf*& instance) { delete instance; instance = nullptr; };
+
+    AnalysisProcessor node (idleEngines);
     node.setPlayConfigDetails (2, 2, 48000.0, 512);
     node.prepareToPlay (48000.0, 512);
 
