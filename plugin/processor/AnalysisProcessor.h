@@ -26,7 +26,7 @@
     ahead of real time or rendering offline, a block longer than the queue). The published result
     lags the audio by the worker's interval (10 ms) and the analysis of the waiting blocks;
     getResult first analyses whatever is still queued, so it always reflects every block processed
-    before the call.
+    before the call. A worker that has had no block for a second sleeps until the next comes.
 
     Locks (private): the engine lock guards the adapter, its engine, its current result and the
     queue's reading side; the result lock guards the published result. When both are needed the

@@ -125,34 +125,53 @@ private:
 class AnalysisWorker::Thread : public juce::Thread
 {
 public:
-    Thread (Client& clientToServe, const BlockQueue& queueToWatch)
-        : juce::Thread ("BRELT analysis"), client (clientToServe), queue (queueToWatch) {}
+    Thread (AnalysisWorker& ownerToServe, int idleMilliseconds)
+        : juce::Thread ("BRELT analysis"), owner (ownerToServe), idleBeforeSleeping (idleMilliseconds) {}
 
     void run() override
     {
+        auto lastBlockTime = juce::Time::getMillisecondCounter();
+
         while (! threadShouldExit())
         {
-            // Nothing queued, nothing to take the engine lock for (the audio thread may be
-            // analysing).
-            if (queue.getNumBlocks() > 0)
-                client.analyseQueuedBlocks();
+            if (owner.queue->getNumBlocks() > 0)
+            {
+                owner.client.analyseQueuedBlocks();
+                lastBlockTime = juce::Time::getMillisecondCounter();
+            }
+            else if (juce::Time::getMillisecondCounter() - lastBlockTime >= (juce::uint32) idleBeforeSleeping)
+            {
+                // Saying so before the last look at the queue: a block queued after that look
+                // finds the flag set and wakes this thread, whose wait then returns at once (both
+                // sides' accesses are sequentially consistent, so one of them sees the other's).
+                owner.asleep = true;
+
+                if (owner.queue->getNumBlocks() == 0)
+                    wait (-1);
+
+                owner.asleep = false;
+                lastBlockTime = juce::Time::getMillisecondCounter();
+                continue;
+            }
 
             wait (intervalMilliseconds);
         }
     }
 
 private:
-    Client& client;
-    const BlockQueue& queue;
+    AnalysisWorker& owner;
+    const int idleBeforeSleeping;
 
     JUCE_DECLARE_NON_COPYABLE (Thread)
 };
 
 //==============================================================================
-AnalysisWorker::AnalysisWorker (Client& clientToServe, int numChannels, double rate, int maximumBlockSize)
+AnalysisWorker::AnalysisWorker (Client& clientToServe, int numChannels, double rate, int maximumBlockSize,
+                                int idleMillisecondsBeforeSleeping)
     : client (clientToServe),
       sampleRate (rate),
-      queue (std::make_unique<BlockQueue> (numChannels, std::max (4 * maximumBlockSize, (int) (queueSeconds * rate))))
+      queue (std::make_unique<BlockQueue> (numChannels, std::max (4 * maximumBlockSize, (int) (queueSeconds * rate)))),
+      thread (std::make_unique<Thread> (*this, std::max (0, idleMillisecondsBeforeSleeping)))
 {
 }
 
@@ -163,22 +182,28 @@ AnalysisWorker::~AnalysisWorker()
 
 void AnalysisWorker::startThread()
 {
-    if (thread != nullptr)
-        return;
-
-    thread = std::make_unique<Thread> (client, *queue);
     thread->startThread();
 }
 
 void AnalysisWorker::stopThread()
 {
-    if (thread == nullptr)
-        return;
-
     thread->signalThreadShouldExit();
     thread->notify();
     thread->stopThread (-1);
-    thread.reset();
+    asleep = false;
+}
+
+bool AnalysisWorker::queueBlock (const juce::AudioBuffer<float>& block) noexcept
+{
+    if (! queue->push (block))
+        return false;
+
+    // Only a sleeping worker is woken, once: the wake-up takes the event's lock, which the worker
+    // holds only while it falls asleep or wakes.
+    if (asleep.load() && asleep.exchange (false))
+        thread->notify();
+
+    return true;
 }
 
 int AnalysisWorker::getNumQueuedBlocks() const noexcept
@@ -201,7 +226,7 @@ void AnalysisWorker::handOff (juce::AudioBuffer<float>& block, bool renderingOff
 
     if (renderingOffline)
     {
-        if (! client.analyseHere (block, tooLongToQueue) && numFrames > 0 && ! queue->push (block))
+        if (! client.analyseHere (block, tooLongToQueue) && numFrames > 0 && ! queueBlock (block))
             ++droppedBlocks;
 
         return;
@@ -218,7 +243,7 @@ void AnalysisWorker::handOff (juce::AudioBuffer<float>& block, bool renderingOff
 
     if (! analysingHere)
     {
-        if (! queue->push (block) && ! client.analyseHere (block, false))
+        if (! queueBlock (block) && ! client.analyseHere (block, false))
             ++droppedBlocks;
 
         followQueueLength();
@@ -230,7 +255,7 @@ void AnalysisWorker::handOff (juce::AudioBuffer<float>& block, bool renderingOff
     // While the worker holds the engine lock the block waits in the queue; only a full queue
     // makes a host that is clearly ahead of the clock, with no deadline to miss, wait for the
     // lock rather than lose the block.
-    if (client.analyseHere (block, false) || queue->push (block))
+    if (client.analyseHere (block, false) || queueBlock (block))
         return;
 
     if (isHostAheadOfTheClock())

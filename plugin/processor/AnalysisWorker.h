@@ -14,7 +14,9 @@ class Prosil;
     queued blocks to the analysis, in order and with the same block lengths, so that the engine
     sees the same stream and reaches the same results.
 
-    The worker looks for queued blocks every 10 ms. A host that runs ahead of real time
+    The worker looks for queued blocks every 10 ms while audio comes; after a while without any
+    (a second unless a test says otherwise) it sleeps until the next block is queued, so that idle
+    instances cost nothing. A host that runs ahead of real time
     (half a second of audio waiting: a render that does not say so, or a worker that gets no time)
     has its blocks analysed on the audio thread again, after those queued, until the host's pace
     is back to real time (a block that then finds the engine busy is queued); while the host is
@@ -54,7 +56,8 @@ public:
     /** A queue for numChannels channels (1 to Prosil::maximumChannels; fewer channels in a block
         are queued as silence) holding at least two seconds at the rate and four blocks of the
         size. The worker is not started. */
-    AnalysisWorker (Client& client, int numChannels, double sampleRate, int maximumBlockSize);
+    AnalysisWorker (Client& client, int numChannels, double sampleRate, int maximumBlockSize,
+                    int idleMillisecondsBeforeSleeping = 1000);
 
     /** Stops the worker. */
     ~AnalysisWorker();
@@ -76,6 +79,9 @@ public:
     /** Blocks that found the queue full and the engine busy and were not analysed. Any thread. */
     int getNumDroppedBlocks() const noexcept                { return droppedBlocks.load(); }
 
+    /** Whether the worker sleeps until a block is queued. Any thread. */
+    bool isAsleep() const noexcept                          { return asleep.load(); }
+
     /** How often the worker looks for queued blocks while audio comes. */
     static constexpr int intervalMilliseconds = 10;
 
@@ -83,6 +89,7 @@ private:
     class BlockQueue;
     class Thread;
 
+    bool queueBlock (const juce::AudioBuffer<float>& block) noexcept;
     void followQueueLength();
     void followHostPace (int numFrames);
     bool isHostAheadOfTheClock() const;
@@ -92,6 +99,7 @@ private:
     std::unique_ptr<BlockQueue> queue;
     std::unique_ptr<Thread> thread;
     std::atomic<int> droppedBlocks { 0 };
+    std::atomic<bool> asleep { false };
 
     // Audio thread only.
     bool analysingHere = false;             // the host runs ahead of real time

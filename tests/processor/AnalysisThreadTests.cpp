@@ -17,6 +17,7 @@
 
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
+#include "plugin/processor/AnalysisWorker.h"
 #include "plugin/processor/PluginProcessor.h"
 
 // Readable failures: the tuning and the six keys with their scores.
@@ -372,4 +373,74 @@ TEST (AnalysisThread, ResetStopAndPrepareWhileTheAudioThreadRuns)
     processor.prepareToPlay (sampleRate, 128);
     EXPECT_TRUE (node.isPrepared());
     EXPECT_EQ (node.getResult(), AnalysisResult());
+}
+
+namespace
+{
+/** Serves a worker as the analysis node would, with an adapter without engine: the queue is
+    drained, nothing is analysed. */
+class DrainingClient final : public AnalysisWorker::Client
+{
+public:
+    void analyseQueuedBlocks() override
+    {
+        const juce::SpinLock::ScopedLockType lock (engineLock);
+
+        if (worker != nullptr)
+            worker->drainInto (adapter);
+    }
+
+    bool analyseHere (juce::AudioBuffer<float>&, bool) override
+    {
+        return false;
+    }
+
+    AnalysisWorker* worker = nullptr;
+
+private:
+    juce::SpinLock engineLock;
+    Prosil adapter;
+};
+} // namespace
+
+TEST (AnalysisWorker, ABlockQueuedWhileTheWorkerFallsAsleepWakesIt)
+{
+    // The worker falls asleep as soon as it finds nothing queued; blocks are handed over at every
+    // moment around that, after waits of varying length. A lost wake-up leaves a block queued.
+    DrainingClient client;
+    AnalysisWorker worker (client, 2, sampleRate, preparedBlockSize, 0);
+    client.worker = &worker;
+    worker.startThread();
+
+    juce::AudioBuffer<float> block (2, preparedBlockSize);
+    block.clear();
+    std::minstd_rand random (5);
+    int sleptBefore = 0;
+
+    // Pauses up to a little more than the worker's interval land anywhere in its cycle of
+    // draining, waiting and falling asleep.
+    for (int round = 0; round < 600; ++round)
+    {
+        const auto pause = std::chrono::microseconds (random() % 12000);
+        const auto until = std::chrono::steady_clock::now() + pause;
+
+        while (std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+
+        if (worker.isAsleep())
+            ++sleptBefore;
+
+        worker.handOff (block, false);
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (worker.getNumQueuedBlocks() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+
+        ASSERT_EQ (worker.getNumQueuedBlocks(), 0) << "round " << round;
+    }
+
+    worker.stopThread();
+    EXPECT_GT (sleptBefore, 0);     // the worker did fall asleep between blocks
+    EXPECT_EQ (worker.getNumDroppedBlocks(), 0);
 }
