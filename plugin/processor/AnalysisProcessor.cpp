@@ -8,10 +8,7 @@ constexpr double maximumTempo = 10000.0;    // beats per minute
 }
 
 AnalysisProcessor::AnalysisProcessor (EngineFactory engineFactory)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      factory (engineFactory)
+    : factory (engineFactory)
 {
 }
 
@@ -311,20 +308,6 @@ void AnalysisProcessor::resetAnalysis()
     prepared = false;
     paused = true;
 }
-
-double AnalysisProcessor::getTailLengthSeconds() const                      { return 0.0; }
-bool AnalysisProcessor::acceptsMidi() const                                 { return true; }
-bool AnalysisProcessor::producesMidi() const                                { return false; }
-bool AnalysisProcessor::isMidiEffect() const                                { return false; }
-juce::AudioProcessorEditor* AnalysisProcessor::createEditor()               { return nullptr; }
-bool AnalysisProcessor::hasEditor() const                                   { return false; }
-int AnalysisProcessor::getNumPrograms()                                     { return 1; }
-int AnalysisProcessor::getCurrentProgram()                                  { return 0; }
-void AnalysisProcessor::setCurrentProgram (int)                             {}
-const juce::String AnalysisProcessor::getProgramName (int)                  { return {}; }
-void AnalysisProcessor::changeProgramName (int, const juce::String&)        {}
-void AnalysisProcessor::getStateInformation (juce::MemoryBlock&)            {}
-void AnalysisProcessor::setStateInformation (const void*, int)              {}
 
 bool AnalysisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

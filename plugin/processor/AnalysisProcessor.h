@@ -7,6 +7,7 @@
 
 #include "plugin/processor/AnalysisResult.h"
 #include "plugin/processor/AnalysisWorker.h"
+#include "plugin/processor/GraphNode.h"
 #include "plugin/processor/Prosil.h"
 
 /**
@@ -42,12 +43,11 @@
     prepareToPlay and releaseResources as the host or graph calls them (message thread); the
     analysis thread runs only the node's own work.
 */
-class AnalysisProcessor : public juce::AudioProcessor,
+class AnalysisProcessor : public GraphNode,
                           private AnalysisWorker::Client
 {
 public:
-    /** One stereo input bus "Input" and one stereo output bus "Output". The factory makes the
-        engines (the real one unless a test injects another). */
+    /** The factory makes the engines (the real one unless a test injects another). */
     explicit AnalysisProcessor (EngineFactory engineFactory = {});
     ~AnalysisProcessor() override;
 
@@ -62,20 +62,6 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
-
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    bool isMidiEffect() const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Mono or stereo, with the input equal to the output. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
