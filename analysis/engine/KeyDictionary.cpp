@@ -152,6 +152,7 @@ float Key::similarity (const Vector<float>& chroma, int templateIndex) const
 
 //==============================================================================
 KeyDictionary::KeyDictionary()
+    : chromaScratch (12)
 {
     keys.reserve (24);
 
@@ -182,6 +183,8 @@ KeyDictionary::KeyDictionary()
 
         ids.emplace_back (tonic, key.isMajor() ? 0 : 1);
     }
+
+    blendedScratch = Vector<float> (getNumKeys());
 }
 
 void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
@@ -199,7 +202,9 @@ void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
     for (float& w : weights)
         w *= 1.0f / weightSum;
 
-    const Vector<float> previous (scores);
+    // Same size as the scores: the copy overwrites the scratch in place.
+    auto& previous = blendedScratch;
+    previous = scores;
     eops::zero (scores.data, scores.size);
 
     for (size_t i = 0; i < related.size(); ++i)
@@ -214,7 +219,8 @@ void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
 
 void KeyDictionary::score (const Vector<float>& chroma, int templateIndex, Vector<float>& scores) const
 {
-    Vector<float> c (12);
+    auto& c = chromaScratch;
+    eops::zero (c.data, 12);
 
     for (int i = 0; i < std::min (12, chroma.size); ++i)
         c.data[i] = chroma.data[i];

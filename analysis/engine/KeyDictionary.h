@@ -61,7 +61,8 @@ private:
 
 /*  The 24 keys (majors on C, Db, ..., B, then minors on the same tonics) and their scoring.
     Everything that does not depend on the chroma is computed in the constructor.
-    Not thread-safe; match and score allocate only their temporaries and the candidates.
+    Not thread-safe (score works in scratch storage made with the dictionary): score and
+    blendRelatedKeys with 24 scores allocate nothing; match allocates its candidates.
 */
 class KeyDictionary
 {
@@ -92,4 +93,6 @@ private:
     std::vector<Key> keys;
     std::vector<std::array<int, 3>> related;
     std::vector<KeyId> ids;
+    mutable Vector<float> chromaScratch;        // 12 values
+    mutable Vector<float> blendedScratch;       // one per key
 };

@@ -17,6 +17,13 @@ namespace
     {
         return 1.0f - harmonicWeight (h);
     }
+
+    Vector<float> binFrequenciesOf (const PitchExtraction& extraction)
+    {
+        Vector<float> frequencies (PipelineConstants::numPitchBins);
+        extraction.getBinFrequencies (frequencies);
+        return frequencies;
+    }
 }
 
 float PipelineConstants::minFrequency()
@@ -235,6 +242,7 @@ ChromaAccumulator::ChromaAccumulator (float inputSampleRate, int maxFrames)
       resample (inputSampleRate, PipelineConstants::analysisSampleRate, maxFrames),
       resampledBlock (resample.getMaximumNumberOfOutputFrames()),
       tuningEstimation (PipelineConstants::minFrequency(), PipelineConstants::binsPerSemitone, PipelineConstants::numPitchBins),
+      chromaFolding (binFrequenciesOf (pitchExtraction), 440.0f),
       primingBuffer (std::min (resample.getHistoryFrames(), maxFrames))
 {
     tvlfSetCpuLevel (-1);
@@ -344,9 +352,9 @@ float ChromaAccumulator::getChroma (Vector<float>& chroma) const
 {
     const float tuning = tuningEstimation.estimate (rawAccumulator);
 
-    SimpleChroma simpleChroma (binFrequencies, tuning);
-    simpleChroma.process (normalisedAccumulator);
-    simpleChroma.getOutput (chroma);
+    chromaFolding.setTuning (tuning);
+    chromaFolding.process (normalisedAccumulator);
+    chromaFolding.getOutput (chroma);
 
     eops::normaliseUnlessZero (chroma);
 

@@ -140,7 +140,8 @@ public:
     */
     bool process (const Vector<float>::Section& monoBlock);
 
-    /** Fills chroma (12 values, L1-normalised unless zero) and returns the tuning in Hz. */
+    /** Fills chroma (12 values, L1-normalised unless zero) and returns the tuning in Hz. Allocates
+        nothing when chroma already holds 12 values. */
     float getChroma (Vector<float>& chroma) const;
 
     void reset();
@@ -173,6 +174,7 @@ private:
     Resample resample;
     Vector<float> resampledBlock;
     TuningFrequencyEstimation tuningEstimation;
+    mutable SimpleChroma chromaFolding;     // retuned by every getChroma, so that it allocates nothing
     int numAnalysedFrames = 0;
     int numFramesSeen = 0;
     Vector<float> primingBuffer;

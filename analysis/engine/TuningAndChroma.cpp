@@ -82,14 +82,19 @@ float TuningFrequencyEstimation::estimate (const Vector<float>& pitchSpectrum) c
 }
 
 //==============================================================================
-SimpleChroma::SimpleChroma (const Vector<float>& binFrequencies, float tuningFrequency)
+SimpleChroma::SimpleChroma (const Vector<float>& frequencies, float tuningFrequency)
+    : binFrequencies (frequencies)
 {
     tvlfSetCpuLevel (-1);
 
     numBins = std::max (0, binFrequencies.size);
     chroma = Vector<float> (numChroma);
     indices.assign (numBins, 0);
+    setTuning (tuningFrequency);
+}
 
+void SimpleChroma::setTuning (float tuningFrequency)
+{
     const float tuning = std::isfinite (tuningFrequency) && tuningFrequency > 0.0f ? tuningFrequency : 440.0f;
 
     for (int i = 0; i < numBins; ++i)

@@ -54,12 +54,18 @@ private:
 
 /*  Folds pitch bins into the twelve pitch classes (0 C .. 11 B) of the equal-tempered scale built
     on a tuning frequency. A tuning that is not finite counts as 440 Hz, and every index is kept
-    within 0..11. The constructor allocates.
+    within 0..11. The constructor allocates (it keeps a copy of the bin frequencies); setTuning,
+    process and getOutput into a vector of 12 values allocate nothing, so that one folding can be
+    made once and retuned for every query.
 */
 class SimpleChroma : public CtvlFeatureBase
 {
 public:
     SimpleChroma (const Vector<float>& binFrequencies, float tuningFrequency);
+
+    /** Folds the bins onto the scale built on this tuning from now on, exactly as a folding
+        constructed with it would. Allocates nothing. */
+    void setTuning (float tuningFrequency);
 
     /** chroma[index[i]] += pitchSpectrum[i] for every pitch bin; returns 0. */
     int process (const Vector<float>& pitchSpectrum) override;
@@ -71,6 +77,7 @@ public:
     int getNumBins() const noexcept         { return numBins; }
 
 private:
+    Vector<float> binFrequencies;
     EngineIntArray indices;
     Vector<float> chroma;
     int numChroma = 12;

@@ -27,7 +27,8 @@ public:
         the tuning in Hz and fills fullScores (template 1) and scaleScores (template 0) with the 24
         scores in dictionary order (getDictionary().getKeyId (i) is key i); getResult ranks the
         same scores best first, equal scores in dictionary order. Both vectors must hold 24 values.
-        For the plug-in's periodic query; allocates only the chroma's and the scoring's temporaries.
+        For the plug-in's periodic query, which may run on an audio thread: allocates nothing when
+        both vectors already hold 24 values.
     */
     float scoreKeys (Vector<float>& fullScores, Vector<float>& scaleScores);
 

@@ -9,10 +9,10 @@
 // the runs, so that a stall of the shared machine in one run does not count. Blocks are reported
 // by kind: the first blocks after prepareToPlay, then steady-state plain blocks, blocks in which
 // the stream completes an analysis frame, and the blocks in which the 4-second query falls due.
-// --allocations counts the heap allocations and contended locks of the audio thread per kind
-// instead (one run; only when built with the audio-thread checks). --realtime hands the blocks over
-// at the pace of a real audio device, so that the CPU time of the other threads (the analysis
-// thread's wake-ups included) is what a session would see.
+// --allocations counts the heap allocations, contended locks and spin-lock yields of the audio
+// thread per kind instead (one run; only when built with the audio-thread checks). --realtime
+// hands the blocks over at the pace of a real audio device, so that the CPU time of the other
+// threads (the analysis thread's wake-ups included) is what a session would see.
 
 #include <algorithm>
 #include <chrono>
@@ -304,7 +304,7 @@ void reportAllocations (double sampleRate, int blockSize, double seconds)
     const auto music = makeMusic (sampleRate, numSamples);
     const auto kinds = classifyBlocks (music, sampleRate, blockSize);
 
-    long allocations[numKinds] = {}, mostInOneBlock[numKinds] = {}, contended[numKinds] = {};
+    long allocations[numKinds] = {}, mostInOneBlock[numKinds] = {}, contended[numKinds] = {}, yields[numKinds] = {};
     int blocks[numKinds] = {};
 
     runProcessor (music, sampleRate, blockSize, [&] (int block, auto&& process)
@@ -321,14 +321,16 @@ void reportAllocations (double sampleRate, int blockSize, double seconds)
         allocations[kind] += count;
         mostInOneBlock[kind] = std::max (mostInOneBlock[kind], count);
         contended[kind] += brelt::test::getContendedLockCount();
+        yields[kind] += brelt::test::getYieldCount();
         ++blocks[kind];
     });
 
     std::printf ("\n%.1f kHz / %d frames: audio-thread heap allocations over %.0f s\n", sampleRate / 1000.0, blockSize, seconds);
-    std::printf ("%-8s %8s %12s %14s %16s\n", "kind", "blocks", "allocations", "most in one", "contended locks");
+    std::printf ("%-8s %8s %12s %14s %16s %12s\n", "kind", "blocks", "allocations", "most in one", "contended locks", "lock yields");
 
     for (int kind = 0; kind < numKinds; ++kind)
-        std::printf ("%-8s %8d %12ld %14ld %16ld\n", kindNames[kind], blocks[kind], allocations[kind], mostInOneBlock[kind], contended[kind]);
+        std::printf ("%-8s %8d %12ld %14ld %16ld %12ld\n", kindNames[kind], blocks[kind], allocations[kind], mostInOneBlock[kind],
+                     contended[kind], yields[kind]);
 }
 #endif
 

@@ -1,180 +1,42 @@
 #include "plugin/processor/AnalysisProcessor.h"
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <utility>
 
 namespace
 {
 constexpr double maximumTempo = 10000.0;    // beats per minute
-constexpr double queueSeconds = 2.0;        // the audio the queue holds
-constexpr double catchUpSeconds = 0.5;      // queued audio that shows a host ahead of real time
-constexpr double realTimeShare = 0.9;       // a host this close to real time is taken to be there
-constexpr int queueBlocks = 2048;
 }
 
-//==============================================================================
-/** The audio thread's blocks on their way to the worker: a ring of samples and a ring of block
-    lengths, both single-producer single-consumer. Allocates only when made. */
-class AnalysisProcessor::BlockQueue
-{
-public:
-    BlockQueue (int numChannelsToUse, int capacityFrames)
-        : numChannels (std::clamp (numChannelsToUse, 1, Prosil::maximumChannels)),
-          samples (capacityFrames + 1),
-          lengths (queueBlocks + 1),
-          ring (numChannels, capacityFrames + 1),
-          blockLengths ((size_t) queueBlocks + 1)
-    {
-        // Both threads use the samples through these: the buffer's own accessors would also write
-        // its clear flag from both.
-        for (int channel = 0; channel < numChannels; ++channel)
-            channels[(size_t) channel] = ring.getWritePointer (channel);
-    }
-
-    /** Producer: copies the block (channels it lacks as silence); false when there is no room. */
-    bool push (const juce::AudioBuffer<float>& block) noexcept
-    {
-        const auto numFrames = block.getNumSamples();
-
-        if (lengths.getFreeSpace() < 1 || samples.getFreeSpace() < numFrames)
-            return false;
-
-        int start1, size1, start2, size2;
-        samples.prepareToWrite (numFrames, start1, size1, start2, size2);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* ringChannel = channels[(size_t) channel];
-
-            if (channel < block.getNumChannels())
-            {
-                const auto* source = block.getReadPointer (channel);
-                juce::FloatVectorOperations::copy (ringChannel + start1, source, size1);
-                juce::FloatVectorOperations::copy (ringChannel + start2, source + size1, size2);
-            }
-            else
-            {
-                juce::FloatVectorOperations::clear (ringChannel + start1, size1);
-                juce::FloatVectorOperations::clear (ringChannel + start2, size2);
-            }
-        }
-
-        samples.finishedWrite (size1 + size2);
-
-        lengths.prepareToWrite (1, start1, size1, start2, size2);
-        blockLengths[(size_t) start1] = numFrames;
-        lengths.finishedWrite (1);
-        return true;
-    }
-
-    int getNumBlocks() const noexcept       { return lengths.getNumReady(); }
-    int getNumFrames() const noexcept       { return samples.getNumReady(); }
-
-    /** Consumer: feeds the blocks queued so far to the adapter as analyseBlock would have; those
-        that arrive meanwhile wait for the next call, so that a fast producer cannot keep the
-        consumer here. */
-    void drainInto (Prosil& adapter) noexcept
-    {
-        for (auto remaining = lengths.getNumReady(); remaining > 0; --remaining)
-        {
-            int start1, size1, start2, size2;
-            lengths.prepareToRead (1, start1, size1, start2, size2);
-            const auto numFrames = blockLengths[(size_t) start1];
-
-            samples.prepareToRead (numFrames, start1, size1, start2, size2);
-            feed (adapter, start1, size1);
-            feed (adapter, start2, size2);
-            adapter.endBlock (numFrames);
-
-            samples.finishedRead (size1 + size2);
-            lengths.finishedRead (1);
-        }
-    }
-
-private:
-    void feed (Prosil& adapter, int start, int numFrames) noexcept
-    {
-        if (numFrames <= 0)
-            return;
-
-        std::array<float*, Prosil::maximumChannels> parts {};
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            parts[(size_t) channel] = channels[(size_t) channel] + start;
-
-        adapter.feedSamples (parts.data(), numChannels, numFrames);
-    }
-
-    const int numChannels;
-    juce::AbstractFifo samples, lengths;
-    juce::AudioBuffer<float> ring;
-    std::array<float*, Prosil::maximumChannels> channels {};
-    std::vector<int> blockLengths;
-
-    JUCE_DECLARE_NON_COPYABLE (BlockQueue)
-};
-
-//==============================================================================
-class AnalysisProcessor::AnalysisThread : public juce::Thread
-{
-public:
-    explicit AnalysisThread (AnalysisProcessor& ownerToServe)
-        : juce::Thread ("BRELT analysis"), owner (ownerToServe) {}
-
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            owner.analyseQueuedBlocks();
-            wait (analysisThreadIntervalMilliseconds);
-        }
-    }
-
-private:
-    AnalysisProcessor& owner;
-
-    JUCE_DECLARE_NON_COPYABLE (AnalysisThread)
-};
-
 AnalysisProcessor::AnalysisProcessor (EngineFactory engineFactory)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      factory (engineFactory)
+    : factory (engineFactory)
 {
 }
 
 AnalysisProcessor::~AnalysisProcessor()
 {
-    stopAnalysisThread();
-
-    std::unique_ptr<Prosil> old;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (engineLock);
-        old = std::move (adapter);
-    }
+    releaseResources();
 }
 
 const juce::String AnalysisProcessor::getName() const     { return "BRELT"; }
 
 void AnalysisProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    stopAnalysisThread();
+    if (worker != nullptr)
+        worker->stopThread();
 
-    // The engine and the queue are built before taking the locks, so that they are held only for
+    // The engine and the worker are built before taking the locks, so that they are held only for
     // the swap; the old ones are destroyed after the locks are released.
+    const auto numChannels = getTotalNumInputChannels();
     auto fresh = std::make_unique<Prosil> (factory);
-    fresh->prepareEngine ((float) sampleRate, getTotalNumInputChannels());
+    fresh->prepareEngine ((float) sampleRate, numChannels);
 
-    std::unique_ptr<BlockQueue> freshQueue;
+    std::unique_ptr<AnalysisWorker> freshWorker;
 
     if (analysisThreadWanted)
-        freshQueue = std::make_unique<BlockQueue> (getTotalNumInputChannels(),
-                                                   std::max (4 * maximumExpectedSamplesPerBlock,
-                                                             (int) (queueSeconds * sampleRate)));
+    {
+        AnalysisWorker::Client& client = *this;
+        freshWorker = std::make_unique<AnalysisWorker> (client, numChannels, sampleRate, maximumExpectedSamplesPerBlock);
+    }
 
     {
         const juce::SpinLock::ScopedLockType resultGuard (resultLock);
@@ -182,36 +44,35 @@ void AnalysisProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         std::swap (adapter, fresh);
 
         // A node without the analysis thread never touches the pointer that its blocks read.
-        if (freshQueue != nullptr || queue != nullptr)
-            std::swap (queue, freshQueue);
+        if (freshWorker != nullptr || worker != nullptr)
+            std::swap (worker, freshWorker);
 
         prepared = adapter->hasEngine();
+        engineSampleRate = sampleRate;
+        engineChannels = numChannels;
         publishedIsCurrent = false;
-        droppedBlocks = 0;
-        analysingHere = false;
     }
 
-    if (queue != nullptr)
-    {
-        analysisThread = std::make_unique<AnalysisThread> (*this);
-        analysisThread->startThread();
-    }
+    if (worker != nullptr)
+        worker->startThread();
 }
 
 void AnalysisProcessor::releaseResources()
 {
-    stopAnalysisThread();
+    if (worker != nullptr)
+        worker->stopThread();
 
     std::unique_ptr<Prosil> old;
-    std::unique_ptr<BlockQueue> oldQueue;
+    std::unique_ptr<AnalysisWorker> oldWorker;
 
     {
         const juce::SpinLock::ScopedLockType resultGuard (resultLock);
         const juce::SpinLock::ScopedLockType engineGuard (engineLock);
         old = std::move (adapter);
 
-        if (queue != nullptr)
-            oldQueue = std::move (queue);
+        if (worker != nullptr)
+            oldWorker = std::move (worker);
+
         prepared = false;
         publishedIsCurrent = false;
     }
@@ -224,18 +85,12 @@ void AnalysisProcessor::useAnalysisThread (bool shouldUseThread)
 
 int AnalysisProcessor::getNumQueuedBlocks() const noexcept
 {
-    return queue != nullptr ? queue->getNumBlocks() : 0;
+    return worker != nullptr ? worker->getNumQueuedBlocks() : 0;
 }
 
-void AnalysisProcessor::stopAnalysisThread()
+int AnalysisProcessor::getNumDroppedBlocks() const noexcept
 {
-    if (analysisThread == nullptr)
-        return;
-
-    analysisThread->signalThreadShouldExit();
-    analysisThread->notify();
-    analysisThread->stopThread (-1);
-    analysisThread.reset();
+    return worker != nullptr ? worker->getNumDroppedBlocks() : 0;
 }
 
 void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -260,49 +115,42 @@ void AnalysisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (! analysing.load() || paused.load() || ! prepared.load())
         return;
 
-    if (queue != nullptr && ! renderingOffline.load())
+    if (worker != nullptr)
+        worker->handOff (buffer, renderingOffline.load());
+    else if (! analyseHere (buffer, false))
+        publishResult();
+}
+
+bool AnalysisProcessor::analyseHere (juce::AudioBuffer<float>& buffer, bool waitForTheEngine)
+{
+    // The blocks queued before come first.
+    const auto analyse = [&]
     {
-        if (! analysingHere)
+        if (adapter != nullptr)
         {
-            queueBlock (buffer);
-            return;
-        }
-
-        followHostPace (buffer.getNumSamples());
-
-        // A host clearly ahead of the clock has no deadline to miss: it waits for the worker's
-        // block rather than lose its own.
-        if (isHostAheadOfTheClock())
-        {
-            const juce::SpinLock::ScopedLockType lock (engineLock);
-
-            if (adapter != nullptr)
-            {
-                analyseQueuedBlocksLocked();
-                adapter->analyseBlock (buffer);
-            }
-
-            publishResult();
-            return;
-        }
-    }
-
-    {
-        const juce::SpinLock::ScopedTryLockType lock (engineLock);
-
-        if (lock.isLocked() && adapter != nullptr)
-        {
-            // The blocks queued before come first.
             analyseQueuedBlocksLocked();
             adapter->analyseBlock (buffer);
         }
-        else if (queue != nullptr && buffer.getNumSamples() > 0 && ! queue->push (buffer))
-        {
-            ++droppedBlocks;
-        }
+    };
+
+    if (waitForTheEngine)
+    {
+        const juce::SpinLock::ScopedLockType lock (engineLock);
+        analyse();
+    }
+    else
+    {
+        const juce::SpinLock::ScopedTryLockType lock (engineLock);
+
+        if (! lock.isLocked())
+            return false;
+
+        analyse();
     }
 
+    // Only once the engine lock is released: publishing takes the result lock first.
     publishResult();
+    return true;
 }
 
 void AnalysisProcessor::updateBarLength()
@@ -382,7 +230,7 @@ void AnalysisProcessor::analyseQueuedBlocks()
     {
         const juce::SpinLock::ScopedLockType engineGuard (engineLock);
 
-        if (adapter == nullptr || queue == nullptr)
+        if (adapter == nullptr || worker == nullptr)
             return;
 
         const auto before = adapter->getResultSerial();
@@ -400,49 +248,8 @@ void AnalysisProcessor::analyseQueuedBlocks()
 
 void AnalysisProcessor::analyseQueuedBlocksLocked() const
 {
-    if (adapter != nullptr && queue != nullptr)
-        queue->drainInto (*adapter);
-}
-
-void AnalysisProcessor::queueBlock (const juce::AudioBuffer<float>& buffer)
-{
-    if (buffer.getNumSamples() > 0 && ! queue->push (buffer))
-        ++droppedBlocks;
-
-    // Half a second waiting: the host runs ahead of real time (a render that does not say so, a
-    // test) and has no deadline to keep, or the worker gets no time. Either way this thread
-    // analyses itself, as it would without the worker, until the host slows to real time.
-    if (queue->getNumFrames() > (int) (catchUpSeconds * getSampleRate()))
-    {
-        analysingHere = true;
-        paceStart = aheadStart = std::chrono::steady_clock::now();
-        paceFrames = aheadFrames = 0;
-    }
-}
-
-bool AnalysisProcessor::isHostAheadOfTheClock() const
-{
-    const auto wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - aheadStart).count();
-    return (double) aheadFrames / getSampleRate() > wallSeconds + catchUpSeconds;
-}
-
-void AnalysisProcessor::followHostPace (int numFrames)
-{
-    paceFrames += numFrames;
-    aheadFrames += numFrames;
-
-    if (paceFrames < (juce::int64) getSampleRate())
-        return;
-
-    const auto now = std::chrono::steady_clock::now();
-    const auto wallSeconds = std::chrono::duration<double> (now - paceStart).count();
-    const auto audioSeconds = (double) paceFrames / getSampleRate();
-
-    if (wallSeconds > realTimeShare * audioSeconds)
-        analysingHere = false;
-
-    paceStart = now;
-    paceFrames = 0;
+    if (adapter != nullptr && worker != nullptr)
+        worker->drainInto (*adapter);
 }
 
 void AnalysisProcessor::setAnalysing (bool shouldAnalyse)
@@ -470,7 +277,9 @@ void AnalysisProcessor::prepareEngine()
     {
         // Blocks still queued belong to the engine they were meant for.
         analyseQueuedBlocksLocked();
-        adapter->prepareEngine ((float) getSampleRate(), getTotalNumInputChannels());
+        // The rate and channels that prepareToPlay was given, not the processor's own, which the
+        // host's thread may be changing right now.
+        adapter->prepareEngine ((float) engineSampleRate.load(), engineChannels.load());
         prepared = adapter->hasEngine();
     }
 }
@@ -499,20 +308,6 @@ void AnalysisProcessor::resetAnalysis()
     prepared = false;
     paused = true;
 }
-
-double AnalysisProcessor::getTailLengthSeconds() const                      { return 0.0; }
-bool AnalysisProcessor::acceptsMidi() const                                 { return true; }
-bool AnalysisProcessor::producesMidi() const                                { return false; }
-bool AnalysisProcessor::isMidiEffect() const                                { return false; }
-juce::AudioProcessorEditor* AnalysisProcessor::createEditor()               { return nullptr; }
-bool AnalysisProcessor::hasEditor() const                                   { return false; }
-int AnalysisProcessor::getNumPrograms()                                     { return 1; }
-int AnalysisProcessor::getCurrentProgram()                                  { return 0; }
-void AnalysisProcessor::setCurrentProgram (int)                             {}
-const juce::String AnalysisProcessor::getProgramName (int)                  { return {}; }
-void AnalysisProcessor::changeProgramName (int, const juce::String&)        {}
-void AnalysisProcessor::getStateInformation (juce::MemoryBlock&)            {}
-void AnalysisProcessor::setStateInformation (const void*, int)              {}
 
 bool AnalysisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

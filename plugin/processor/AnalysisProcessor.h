@@ -1,12 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "plugin/processor/AnalysisResult.h"
+#include "plugin/processor/AnalysisWorker.h"
+#include "plugin/processor/GraphNode.h"
 #include "plugin/processor/Prosil.h"
 
 /**
@@ -19,38 +20,34 @@
     private node): every block reaches the engine and nothing is published until the owner calls
     publishResult.
 
-    Analysis thread (useAnalysisThread; the plug-in's node): the audio thread only copies each
-    real-time block into a preallocated lock-free queue, and a worker thread started by
-    prepareToPlay feeds the queued blocks to the adapter, in order and with the same block
-    lengths, so the engine sees the same stream and reaches the same results; the worker then
-    publishes what changed. The published result lags the audio by the worker's interval (10 ms)
-    and the analysis of the waiting blocks; getResult first analyses whatever is still queued, so
-    it always reflects every block processed before the call. A host that runs ahead of real time
-    (half a second of audio waiting: a render that does not say so, or a worker that gets no time)
-    has its blocks analysed on the audio thread again, after those queued, until the host's pace
-    is back to real time; while the host is clearly ahead of the clock (it has fed half a second
-    more audio than time has passed since), with no deadline to miss, the audio thread waits for
-    the engine lock rather than lose a block. While the host renders offline
-    (setRenderingOffline) the audio thread analyses its blocks itself, after the queued ones. A
-    block that finds the queue full and the engine lock busy is not analysed.
+    Analysis thread (useAnalysisThread; the plug-in's node): prepareToPlay makes an
+    AnalysisWorker, to which each real-time block is handed over; it queues the block for its
+    worker thread, which feeds the queued blocks to the adapter and publishes what changed, or, as
+    AnalysisWorker says, has the block analysed on the audio thread after those queued (a host
+    ahead of real time or rendering offline, a block longer than the queue). The published result
+    lags the audio by the worker's interval (10 ms) and the analysis of the waiting blocks;
+    getResult first analyses whatever is still queued, so it always reflects every block processed
+    before the call. A worker that has had no block for a second sleeps until the next comes.
 
-    Locks: the engine lock guards the adapter, its engine, its current result and the queue's
-    reading side; the result lock guards the published result. When both are needed the result
-    lock is taken first. The audio thread only tries them: a busy engine lock skips the block's
-    analysis (or, with the analysis thread, queues it), a busy lock when publishing publishes on a
-    later block. Adapters are replaced and destroyed only under the engine lock. A result is
-    copied into the published one only when the adapter's has changed since.
+    Locks (private): the engine lock guards the adapter, its engine, its current result and the
+    queue's reading side; the result lock guards the published result. When both are needed the
+    result lock is taken first, and no thread waits for the result lock while it holds the engine
+    lock. The audio thread only tries them, except where AnalysisWorker says it waits for the
+    engine lock: a busy engine lock skips the block's analysis (or, with the analysis thread,
+    queues it), a busy lock when publishing publishes on a later block. Adapters are replaced and
+    destroyed only under the engine lock. A result is copied into the published one only when the
+    adapter's has changed since.
 
     Threads: processBlock and publishResult on the audio thread (or the file-analysis thread that
     owns the node); getResult, setAnalysing, prepareEngine and resetAnalysis on the message thread;
     prepareToPlay and releaseResources as the host or graph calls them (message thread); the
     analysis thread runs only the node's own work.
 */
-class AnalysisProcessor : public juce::AudioProcessor
+class AnalysisProcessor : public GraphNode,
+                          private AnalysisWorker::Client
 {
 public:
-    /** One stereo input bus "Input" and one stereo output bus "Output". The factory makes the
-        engines (the real one unless a test injects another). */
+    /** The factory makes the engines (the real one unless a test injects another). */
     explicit AnalysisProcessor (EngineFactory engineFactory = {});
     ~AnalysisProcessor() override;
 
@@ -65,20 +62,6 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
-
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    bool isMidiEffect() const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Mono or stereo, with the input equal to the output. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -101,19 +84,16 @@ public:
     int getNumQueuedBlocks() const noexcept;
 
     /** Blocks that found the queue full and the engine busy and were not analysed, since
-        prepareToPlay. */
-    int getNumDroppedBlocks() const noexcept            { return droppedBlocks.load(); }
-
-    /** How often the worker looks for queued blocks. */
-    static constexpr int analysisThreadIntervalMilliseconds = 10;
+        prepareToPlay. Any thread. */
+    int getNumDroppedBlocks() const noexcept;
 
     /** Copies the adapter's current result into the published result when both locks are free;
         otherwise nothing (the next block tries again). Never waits. */
     void publishResult();
 
     /** Starts or stops the analysis. Starting creates an engine when the node is not prepared (at
-        the node's current sample rate) and clears paused. The same value again does nothing.
-        Stopping keeps what the engine has accumulated. Message thread. */
+        the rate and channel count that prepareToPlay was given) and clears paused. The same value
+        again does nothing. Stopping keeps what the engine has accumulated. Message thread. */
     void setAnalysing (bool shouldAnalyse);
 
     /** Stops the analysis, clears the engine's accumulated analysis and every copy of the result
@@ -136,23 +116,13 @@ public:
     bool isPaused() const noexcept                      { return paused.load(); }
     bool isPrepared() const noexcept                    { return prepared.load(); }
 
-    /** The engine lock, for callers that need to hold off the audio thread's analysis. */
-    juce::SpinLock& getEngineLock() noexcept            { return engineLock; }
-
-    /** The result lock, for callers that need to hold off publishing. */
-    juce::SpinLock& getResultLock() noexcept            { return resultLock; }
-
 private:
-    class BlockQueue;
-    class AnalysisThread;
+    // AnalysisWorker::Client
+    void analyseQueuedBlocks() override;
+    bool analyseHere (juce::AudioBuffer<float>& buffer, bool waitForTheEngine) override;
 
-    void analyseQueuedBlocks();
     void analyseQueuedBlocksLocked() const;
-    void queueBlock (const juce::AudioBuffer<float>& buffer);
-    void followHostPace (int numFrames);
-    bool isHostAheadOfTheClock() const;
     void publishLocked() const;
-    void stopAnalysisThread();
 
     std::atomic<bool> prepared { false };
     std::atomic<bool> paused { false };
@@ -161,6 +131,8 @@ private:
     int lastTempo = 120;                    // audio thread only
     EngineFactory factory;
     std::unique_ptr<Prosil> adapter;        // guarded by engineLock
+    std::atomic<double> engineSampleRate { 0.0 };   // as prepareToPlay was given them
+    std::atomic<int> engineChannels { 0 };
     juce::SpinLock resultLock;
     // Guarded by resultLock; getResult brings them up to date, hence mutable.
     mutable AnalysisResult publishedResult;
@@ -170,13 +142,8 @@ private:
 
     bool analysisThreadWanted = false;
     std::atomic<bool> renderingOffline { false };
-    std::atomic<int> droppedBlocks { 0 };
-    bool analysingHere = false;             // audio thread: the host runs ahead of real time
-    std::chrono::steady_clock::time_point paceStart, aheadStart;
-    juce::int64 paceFrames = 0, aheadFrames = 0;
-    // Replaced only while no block is processed and the worker is stopped, under the engine lock.
-    std::unique_ptr<BlockQueue> queue;
-    std::unique_ptr<AnalysisThread> analysisThread;
+    // Replaced only while no block is processed and its thread is stopped, under the engine lock.
+    std::unique_ptr<AnalysisWorker> worker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisProcessor)
 };

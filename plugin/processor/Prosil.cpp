@@ -139,16 +139,14 @@ void Prosil::endBlock (int numFrames)
         return;
 
     samplesSinceQuery += numFrames;
-    secondsSinceQuery = (float) samplesSinceQuery / sampleRate;
 
-    if (secondsSinceQuery > queryIntervalSeconds)
+    if ((float) samplesSinceQuery / sampleRate > queryIntervalSeconds)
         query();
 }
 
 void Prosil::query()
 {
     samplesSinceQuery = 0;
-    secondsSinceQuery = 0.0f;
 
     // May run where a host is waiting: nothing may escape, and a failure of any kind keeps the
     // result we had. The new result is built in storage of the same shape as the current one,
@@ -205,7 +203,6 @@ void Prosil::clearResult()
     current = AnalysisResult();
     ++resultSerial;
     samplesSinceQuery = 0;
-    secondsSinceQuery = 0.0f;
 }
 
 void Prosil::prepare (const juce::dsp::ProcessSpec& spec)

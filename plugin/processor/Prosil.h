@@ -37,8 +37,7 @@ struct EngineFactory
     lists of the public interface; a stand-in engine is queried through that interface.
 
     Not thread-safe: its owner serialises all calls (AnalysisProcessor's engine lock). Feeding
-    allocates nothing; a query of the real engine allocates only the engine's few scoring
-    temporaries (once per 4 s of audio).
+    and querying the real engine allocate nothing (a stand-in engine's ranked lists do).
 */
 class Prosil : public juce::dsp::ProcessorBase
 {
@@ -87,9 +86,8 @@ public:
     bool hasEngine() const noexcept                              { return engine != nullptr; }
     float getSampleRate() const noexcept                         { return sampleRate; }
 
-    /** The audio fed since the last query, in samples and seconds. */
+    /** The audio fed since the last query, in samples. */
     juce::int64 getSamplesSinceQuery() const noexcept            { return samplesSinceQuery; }
-    float getSecondsSinceQuery() const noexcept                  { return secondsSinceQuery; }
 
     // juce::dsp::ProcessorBase; the plug-in itself uses the operations above.
     void prepare (const juce::dsp::ProcessSpec& spec) override;
@@ -115,7 +113,6 @@ private:
     AnalysisResult current, queried;
     juce::uint32 resultSerial = 0;
     juce::int64 samplesSinceQuery = 0;
-    float secondsSinceQuery = 0.0f;
     float sampleRate = 0.0f;
     int numEngineChannels = 0;
     int maxFramesPerCall = 0;

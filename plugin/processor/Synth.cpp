@@ -202,9 +202,6 @@ juce::SynthesiserVoice* PreviewSynthesiser::findVoiceToSteal (juce::SynthesiserS
 //==============================================================================
 //==============================================================================
 Synth::Synth()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     auto tuning = std::make_unique<juce::AudioParameterFloat> ("TuningFreq", "TuningFrequency",
                                                                juce::NormalisableRange<float> (400.0f, 500.0f), 440.0f);
@@ -248,16 +245,4 @@ void Synth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     synthesiser.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
 }
 
-double Synth::getTailLengthSeconds() const                { return 0.0; }
-bool Synth::acceptsMidi() const                           { return true; }
-bool Synth::producesMidi() const                          { return false; }
-juce::AudioProcessorEditor* Synth::createEditor()         { return nullptr; }
-bool Synth::hasEditor() const                             { return false; }
-int Synth::getNumPrograms()                               { return 0; }
-int Synth::getCurrentProgram()                            { return 0; }
-void Synth::setCurrentProgram (int)                       {}
-const juce::String Synth::getProgramName (int)            { return {}; }
-void Synth::changeProgramName (int, const juce::String&)  {}
-void Synth::getStateInformation (juce::MemoryBlock&)      {}
-void Synth::setStateInformation (const void*, int)        {}
 bool Synth::isBusesLayoutSupported (const BusesLayout&) const { return true; }

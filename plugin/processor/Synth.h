@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/processor/GraphNode.h"
+
 class Synth;
 
 /** The preview instrument's one sound: every note, on the channels in its synth's channel set.
@@ -85,7 +87,7 @@ protected:
 
     The graph prepares, runs (audio thread) and releases it like any node.
 */
-class Synth : public juce::AudioProcessor
+class Synth : public GraphNode
 {
 public:
     Synth();
@@ -101,18 +103,6 @@ public:
         rendered; allocates nothing. */
     void reset() override;
 
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** "TuningFreq" in Hz. Assign a value to it (message thread) to retune the next notes. */

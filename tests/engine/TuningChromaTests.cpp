@@ -58,10 +58,16 @@ TEST (SimpleChroma, IndexTable)
         { 428.0f, 147, 9 }, { 452.0f, 147, 9 },
     };
 
+    // A folding made for one tuning and retuned (as the accumulator's is for every query) folds
+    // as one made for the new tuning.
+    SimpleChroma retuned (frequencies, 400.0f);
+
     for (const auto& c : cases)
     {
         const SimpleChroma chroma (frequencies, c.tuning);
+        retuned.setTuning (c.tuning);
         EXPECT_EQ (chroma.getChromaIndex (c.bin), c.index) << c.tuning << " Hz, bin " << c.bin;
+        EXPECT_EQ (retuned.getChromaIndex (c.bin), c.index) << "retuned to " << c.tuning << " Hz, bin " << c.bin;
     }
 }
 
@@ -85,12 +91,18 @@ TEST (SimpleChroma, NonFiniteTuningFallsBackTo440)
     const auto frequencies = binFrequencies();
     const SimpleChroma reference (frequencies, 440.0f);
 
+    SimpleChroma retuned (frequencies, 452.0f);
+
     for (float tuning : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, -5.0f })
     {
         const SimpleChroma chroma (frequencies, tuning);
+        retuned.setTuning (tuning);
 
         for (int i = 0; i < 256; ++i)
+        {
             ASSERT_EQ (chroma.getChromaIndex (i), reference.getChromaIndex (i)) << tuning << ", bin " << i;
+            ASSERT_EQ (retuned.getChromaIndex (i), reference.getChromaIndex (i)) << "retuned to " << tuning << ", bin " << i;
+        }
     }
 }
 

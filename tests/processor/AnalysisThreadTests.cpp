@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
+#include "plugin/processor/AnalysisWorker.h"
 #include "plugin/processor/PluginProcessor.h"
 
 // Readable failures: the tuning and the six keys with their scores.
@@ -204,6 +206,49 @@ TEST (AnalysisThread, PluginResultsEqualTheCallingThreadsForAnyBlockSizes)
     }
 }
 
+TEST (AnalysisThread, BlocksLongerThanTheQueueAreAnalysedPacedAndAheadOfTime)
+{
+    // Prepared for 512 frames, the queue holds two seconds: blocks of 2.5 and 3 s never fit.
+    const auto music = makeChordMusic (sampleRate, 6.0);
+    const auto aMinor = tavrel::MusicTheory::parseKeyText ("A:min");
+
+    for (const auto blockSeconds : { 2.5, 3.0 })
+    {
+        const auto sizes = blockSizes (music.getNumSamples(), (int) (blockSeconds * sampleRate));
+        const auto direct = analyseOnTheCallingThread (music, sizes);
+        ASSERT_EQ (direct.back().fullProfileKeys[0].key, aMinor);
+
+        for (const auto paced : { false, true })
+        {
+            SCOPED_TRACE (juce::String (blockSeconds) + " s blocks, " + (paced ? "paced" : "ahead of time"));
+
+            PluginProcessor processor;
+            processor.prepareToPlay (sampleRate, preparedBlockSize);
+            auto& node = *processor.getAnalysisProcessor();
+            juce::MidiBuffer midi;
+            const auto startTime = std::chrono::steady_clock::now();
+            int start = 0;
+
+            for (auto numSamples : sizes)
+            {
+                if (paced)
+                    std::this_thread::sleep_until (startTime + std::chrono::duration<double> (start / sampleRate));
+
+                juce::AudioBuffer<float> block (2, numSamples);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    block.copyFrom (channel, 0, music, channel, start, numSamples);
+
+                processor.processBlock (block, midi);
+                start += numSamples;
+            }
+
+            EXPECT_EQ (node.getNumDroppedBlocks(), 0);
+            EXPECT_EQ (node.getResult(), direct.back());
+        }
+    }
+}
+
 TEST (AnalysisThread, TheWorkerAnalysesAndPublishesWithoutBeingAsked)
 {
     const auto music = makeChordMusic (sampleRate, 4.5);
@@ -328,4 +373,74 @@ TEST (AnalysisThread, ResetStopAndPrepareWhileTheAudioThreadRuns)
     processor.prepareToPlay (sampleRate, 128);
     EXPECT_TRUE (node.isPrepared());
     EXPECT_EQ (node.getResult(), AnalysisResult());
+}
+
+namespace
+{
+/** Serves a worker as the analysis node would, with an adapter without engine: the queue is
+    drained, nothing is analysed. */
+class DrainingClient final : public AnalysisWorker::Client
+{
+public:
+    void analyseQueuedBlocks() override
+    {
+        const juce::SpinLock::ScopedLockType lock (engineLock);
+
+        if (worker != nullptr)
+            worker->drainInto (adapter);
+    }
+
+    bool analyseHere (juce::AudioBuffer<float>&, bool) override
+    {
+        return false;
+    }
+
+    AnalysisWorker* worker = nullptr;
+
+private:
+    juce::SpinLock engineLock;
+    Prosil adapter;
+};
+} // namespace
+
+TEST (AnalysisWorker, ABlockQueuedWhileTheWorkerFallsAsleepWakesIt)
+{
+    // The worker falls asleep as soon as it finds nothing queued; blocks are handed over at every
+    // moment around that, after waits of varying length. A lost wake-up leaves a block queued.
+    DrainingClient client;
+    AnalysisWorker worker (client, 2, sampleRate, preparedBlockSize, 0);
+    client.worker = &worker;
+    worker.startThread();
+
+    juce::AudioBuffer<float> block (2, preparedBlockSize);
+    block.clear();
+    std::minstd_rand random (5);
+    int sleptBefore = 0;
+
+    // Pauses up to a little more than the worker's interval land anywhere in its cycle of
+    // draining, waiting and falling asleep.
+    for (int round = 0; round < 600; ++round)
+    {
+        const auto pause = std::chrono::microseconds (random() % 12000);
+        const auto until = std::chrono::steady_clock::now() + pause;
+
+        while (std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+
+        if (worker.isAsleep())
+            ++sleptBefore;
+
+        worker.handOff (block, false);
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (worker.getNumQueuedBlocks() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+
+        ASSERT_EQ (worker.getNumQueuedBlocks(), 0) << "round " << round;
+    }
+
+    worker.stopThread();
+    EXPECT_GT (sleptBefore, 0);     // the worker did fall asleep between blocks
+    EXPECT_EQ (worker.getNumDroppedBlocks(), 0);
 }

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 extern "C"
 {
@@ -19,6 +22,7 @@ namespace
 thread_local bool countingThisThread = false;
 std::atomic<long> allocationCount { 0 };
 std::atomic<long> contendedLockCount { 0 };
+std::atomic<long> yieldCount { 0 };
 
 void noteAllocation() noexcept
 {
@@ -42,11 +46,13 @@ ScopedAudioThreadChecks::~ScopedAudioThreadChecks()    { countingThisThread = fa
 
 long getAllocationCount() noexcept          { return allocationCount.load(); }
 long getContendedLockCount() noexcept       { return contendedLockCount.load(); }
+long getYieldCount() noexcept               { return yieldCount.load(); }
 
 void resetAudioThreadCounts() noexcept
 {
     allocationCount = 0;
     contendedLockCount = 0;
+    yieldCount = 0;
 }
 } // namespace brelt::test
 
@@ -93,5 +99,13 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
         return 0;
 
     return getRealMutexLock() (mutex);
+}
+
+int sched_yield() noexcept
+{
+    if (countingThisThread)
+        yieldCount.fetch_add (1, std::memory_order_relaxed);
+
+    return (int) ::syscall (SYS_sched_yield);
 }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Counting versions of the C allocator and of pthread_mutex_lock for the executables that link
+// Counting versions of the C allocator, pthread_mutex_lock and sched_yield for the executables that link
 // this object library (built only without sanitizers, which replace them too). Only the threads
 // that ask are counted, so the test's own work elsewhere does not show.
 
@@ -24,6 +24,10 @@ long getAllocationCount() noexcept;
 /** Every pthread_mutex_lock on a counted thread that found the mutex held by another thread,
     since the last reset: the times that thread would have waited. */
 long getContendedLockCount() noexcept;
+
+/** Every sched_yield on a counted thread since the last reset: a juce::SpinLock that its owner
+    held for longer than a short spin. */
+long getYieldCount() noexcept;
 
 void resetAudioThreadCounts() noexcept;
 } // namespace brelt::test

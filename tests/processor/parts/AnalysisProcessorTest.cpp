@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -142,34 +144,60 @@ TEST_F (AnalysisProcessorTest, NoAnalysisWhileStoppedPausedUnpreparedOrWithTheEn
     }
 
     {
-        SCOPED_TRACE ("engine lock held");
+        // Another thread inside the engine (as a host might briefly have two threads in the node)
+        // holds the engine lock: the blocks meanwhile are skipped, not waited for.
+        SCOPED_TRACE ("engine busy");
         script().clear();
         node = std::make_unique<AnalysisProcessor> (brelt::test::makeFakeEngineFactory());
         node->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         prepare();
+
+        std::atomic<bool> holdFirst { true }, inEngine { false }, release { false };
+        script().onProcess = [&]
         {
-            const juce::SpinLock::ScopedLockType held (node->getEngineLock());
-            processBlocks (blocksInFourSeconds + 2);
-        }
-        EXPECT_EQ (script().framesProcessed, 0);
-        processBlocks (1);
+            if (holdFirst.exchange (false))
+            {
+                inEngine = true;
+
+                while (! release.load())
+                    std::this_thread::yield();
+            }
+        };
+
+        std::thread other ([&] { processBlocks (1); });
+
+        while (! inEngine.load())
+            std::this_thread::yield();
+
+        processBlocks (blocksInFourSeconds + 2);
+        release = true;
+        other.join();
+
         EXPECT_EQ (script().framesProcessed, blockSize);
+        processBlocks (1);
+        EXPECT_EQ (script().framesProcessed, 2 * blockSize);
     }
 }
 
-TEST_F (AnalysisProcessorTest, AResultHeldBackByABusyResultLockIsPublishedOnTheNextBlock)
+TEST_F (AnalysisProcessorTest, AResultHeldBackByABusyResultLockIsPublishedByALaterBlock)
 {
+    // The message thread polls as fast as it can, so that the block whose query falls due often
+    // finds the result lock busy; a later block publishes what it could not.
     prepare();
-    processBlocks (blocksInFourSeconds);
+    processBlocks (blocksInFourSeconds - 1);
 
+    std::atomic<bool> stop { false };
+    std::thread messageThread ([&]
     {
-        const juce::SpinLock::ScopedLockType held (node->getResultLock());
-        processBlocks (1); // the query happens, publishing cannot
-    }
+        while (! stop.load())
+            node->getResult();
+    });
+
+    processBlocks (2);      // the query happens, publishing may not
+    stop = true;
+    messageThread.join();
 
     EXPECT_EQ (script().templatesQueried.size(), 2u);
-    EXPECT_EQ (node->getResult(), AnalysisResult());
-
     processBlocks (1);
     EXPECT_EQ (node->getResult(), expectedFakeResult());
 }

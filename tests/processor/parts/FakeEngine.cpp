@@ -39,6 +39,10 @@ namespace
                 return invalidArgument;
 
             auto& script = FakeEngineScript::get();
+
+            if (script.onProcess)
+                script.onProcess();
+
             script.framesProcessed += numFrames;
             script.largestChunk = std::max (script.largestChunk, numFrames);
             script.lastChannelSums.assign ((size_t) numChannels, 0.0f);

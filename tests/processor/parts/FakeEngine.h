@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ struct FakeEngineScript
     int resultStatus = pROSiLIf::success;
     bool throwOnResult = false;
     float tuning = 442.0f;
+    std::function<void()> onProcess;        // called first by every process call, on its thread
     std::vector<std::pair<std::string, float>> template0 { { "A:min", 0.5f }, { "C:maj", 0.3f }, { "E:min", 0.1f }, { "G:maj", 0.1f } };
     std::vector<std::pair<std::string, float>> template1 { { "C:maj", 0.6f }, { "A:min", 0.2f }, { "F:maj", 0.1f }, { "G:maj", 0.1f } };
 

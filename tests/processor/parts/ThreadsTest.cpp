@@ -64,6 +64,58 @@ TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAnd
     EXPECT_GT (brelt::test::FakeEngineScript::get().framesProcessed, 0);
 }
 
+TEST (PartsThreads, TheHostPreparesWhileTheMessageThreadRestartsTheAnalysis)
+{
+    // The host's thread changes the rate while a restart makes a new engine: the engine takes the
+    // rate that prepareToPlay was given, never the processor's own, which is being written. The
+    // engines record nothing, so that only the node's own state is shared.
+    struct IdleEngine final : public pROSiLIf
+    {
+        int getMaximumNumberOfInputFrames() override                  { return 16384; }
+        int process (float**, int) override                           { return success; }
+        void reset() override                                         {}
+
+        pROSiLResultIf& getResult (pROSiLResultIf& result, int, int* status) override
+        {
+            if (status != nullptr)
+                *status = invalidArgument;
+
+            return result;
+        }
+    };
+
+    EngineFactory idleEngines;
+    idleEngines.create = [] (pROSiLIf*& instance, float, int) { instance = new IdleEngine(); return (int) pROSiLIf::success; };
+    idleEngines.destroy = [] (pROSiLIf*& instance) { delete instance; instance = nullptr; };
+
+    AnalysisProcessor node (idleEngines);
+    node.setPlayConfigDetails (2, 2, 48000.0, 512);
+    node.prepareToPlay (48000.0, 512);
+
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto rate = i % 2 == 0 ? 44100.0 : 96000.0;
+            node.setPlayConfigDetails (2, 2, rate, 512);
+            node.prepareToPlay (rate, 512);
+        }
+
+        done = true;
+    });
+
+    for (int restarts = 0; ! done.load() || restarts < 50; ++restarts)
+    {
+        node.resetAnalysis();
+        node.setAnalysing (true);
+    }
+
+    host.join();
+    EXPECT_TRUE (node.isPrepared());
+}
+
 TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
 {
     const brelt::test::ScopedConfigHome configHome;
