@@ -113,11 +113,6 @@ void FoldKeyboard::updateSoundingStates()
     }
 }
 
-void FoldKeyboard::notifyPitchClicked (const Pitch& pitch)
-{
-    listeners.call ([this, &pitch] (Listener& l) { l.pitchClicked (*this, pitch); });
-}
-
 //==============================================================================
 void FoldKeyboard::paint (juce::Graphics& g)
 {

@@ -233,11 +233,6 @@ void Keyboard::updateKeyStates()
     repaint();
 }
 
-void Keyboard::notifyPitchClicked (const Pitch& pitch)
-{
-    listeners.call ([this, &pitch] (Listener& l) { l.pitchClicked (*this, pitch); });
-}
-
 //==============================================================================
 void Keyboard::paint (juce::Graphics& g)
 {
