@@ -32,7 +32,7 @@
 #include "plugin/processor/PluginProcessor.h"
 
 #if BRELT_COUNT_ALLOCATIONS
- #include "tests/processor/AudioThreadChecks.h"
+ #include "instrumentation/AudioThreadChecks.h"
 #endif
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -8,6 +8,7 @@
 #include "plugin/editor/ConcertPitchDisplay.h"
 #include "plugin/editor/DetectedKeys.h"
 #include "plugin/editor/Footer.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/processor/AnalysisPageState.h"
 #include "plugin/processor/AnalysisResult.h"
 
@@ -34,8 +35,8 @@ class AnalysisPage : public juce::Component,
 {
 public:
     /** The colours of the page's icon buttons' symbols: dim, and bright while on. */
-    static constexpr juce::uint32 symbolColour = 0xff7a8599;
-    static constexpr juce::uint32 symbolOnColour = 0xffccddff;
+    static constexpr juce::uint32 symbolColour = Palette::dimText;
+    static constexpr juce::uint32 symbolOnColour = Palette::brightText;
 
     /** The content heights of the window with the keyboard area shown and hidden. */
     static constexpr int tallContentHeight = 548;

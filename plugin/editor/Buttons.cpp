@@ -11,12 +11,11 @@ namespace
     constexpr float smallTextHeight = 14.0f;
     constexpr float wideTextHeight = 16.0f;
 
-    // The text buttons' dim text is a shade off the icons' 0xff7a8599.
-    const juce::Colour brightText (0xffccddff);
-    const juce::Colour dimButtonText (0xff7b8599);
-    const juce::Colour dimText (0xff7a8599);
-    const juce::Colour darkBackground (0xff1d2026);
-    const juce::Colour pressedBackground (0xff41495a);
+    const juce::Colour brightText (Palette::brightText);
+    const juce::Colour dimButtonText (Palette::Buttons::dimText);
+    const juce::Colour dimText (Palette::dimText);
+    const juce::Colour darkBackground (Palette::darkControl);
+    const juce::Colour pressedBackground (Palette::pressed);
 
     tavrel::IconButton::Properties iconProperties (const char* svg, const char* svgOn)
     {
@@ -94,7 +93,7 @@ SmallRectangleButton::~SmallRectangleButton() = default;
 void SmallRectangleButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto on = getToggleState();
-    g.fillAll (on ? juce::Colour (0xff596580) : darkBackground);
+    g.fillAll (on ? juce::Colour (Palette::Buttons::blueGrey) : darkBackground);
     drawButtonText (g, *this, smallTextHeight, on ? brightText : dimButtonText, juce::Justification::centred);
 }
 
@@ -132,9 +131,9 @@ void OpenFileButton::paintButton (juce::Graphics& g, bool, bool)
 
     if (on)
     {
-        const juce::Colour blueGrey (0xff596580);
+        const juce::Colour blueGrey (Palette::Buttons::blueGrey);
         juce::ColourGradient gradient (blueGrey, 0.0f, 0.0f, blueGrey, 0.0f, (float) h, false);
-        gradient.addColour (0.0, juce::Colour (0xff424f68));
+        gradient.addColour (0.0, juce::Colour (Palette::Buttons::openTopEdge));
         gradient.addColour (0.0782, blueGrey);
         gradient.addColour (0.9477, blueGrey);
         gradient.addColour (1.0, pressedBackground);
@@ -151,7 +150,7 @@ void OpenFileButton::paintButton (juce::Graphics& g, bool, bool)
 
     if (! bar.isEmpty())
     {
-        g.setColour (juce::Colour (0xff3f7eff));
+        g.setColour (juce::Colour (Palette::Buttons::progressBar));
         g.fillRect (bar);
     }
 
@@ -180,7 +179,7 @@ OneSidedRoundButtonWithText::~OneSidedRoundButtonWithText() = default;
 void OneSidedRoundButtonWithText::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto on = getToggleState();
-    fillOneSidedRound (g, *this, rightRounded, leftRounded, on ? pressedBackground : juce::Colour (0xff23272e));
+    fillOneSidedRound (g, *this, rightRounded, leftRounded, on ? pressedBackground : juce::Colour (Palette::Buttons::pairOff));
     drawButtonText (g, *this, smallTextHeight, on ? brightText : dimButtonText, juce::Justification::centred);
 }
 
@@ -206,7 +205,7 @@ void WideRectangleButton::paintButton (juce::Graphics& g, bool, bool)
     juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x33), 6, { 0, 3 })
         .drawForRectangle (g, { 6, 6, juce::jmax (0, w - 12), juce::jmax (0, h - 12) });
 
-    g.setColour (juce::Colour (0xff282a2e));
+    g.setColour (juce::Colour (Palette::panel));
     g.fillRect (6, 0, juce::jmax (0, w - 12), h);
 
     if (auto* chevron = getToggleState() ? downChevron.get() : upChevron.get())
@@ -248,10 +247,10 @@ void RoundedRectangleKeyDetectionButton::paintButton (juce::Graphics& g, bool, b
     juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0xb2), on ? 12 : 6, { 0, on ? 2 : 0 })
         .drawForPath (g, path);
 
-    g.setColour (on ? juce::Colour (0xff474d59) : juce::Colour (0xff282a2e));
+    g.setColour (juce::Colour (on ? Palette::Buttons::selectedKey : Palette::panel));
     g.fillPath (path);
 
-    drawKeyName (g, getButtonText(), getLocalBounds(), on ? brightText : juce::Colour (0xff515766), *glyphs);
+    drawKeyName (g, getButtonText(), getLocalBounds(), on ? brightText : juce::Colour (Palette::faint), *glyphs);
 }
 
 //==============================================================================
@@ -323,12 +322,12 @@ void Checkbox::paint (juce::Graphics& g)
     const auto h = getHeight();
     const auto box = getBoxBounds (h);
 
-    g.setColour (juce::Colour (0x4cedf3ff));
+    g.setColour (juce::Colour (Palette::Buttons::tickBoxOutline));
     g.drawRect (box, 1.0f);
-    g.setColour (juce::Colour (0x1aedf3ff));
+    g.setColour (juce::Colour (Palette::Buttons::tickBoxFill));
     g.fillRect (box);
 
-    const juce::Colour light (0xffedf3ff);
+    const juce::Colour light (Palette::lightText);
 
     if (getToggleState())
     {

@@ -2,11 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/ViewArtwork.h"
 #include "ui_toolkit/IconButton.h"
 
 /** The buttons of the plug-in window. Each class fixes its own colours, fonts and proportions;
     the pages give them texts, images, tooltips and actions. "On" is the button's toggle state.
+    The colours below are named as in Palette.h (this file's own shades under Palette::Buttons).
     The buttons marked so turn 70 % opaque while hovered or disabled
     (tavrel::addHoverAndDisableStateEffect); so do the icon buttons, through tavrel::IconButton.
     Message thread only.
@@ -22,8 +24,8 @@ juce::Rectangle<int> getButtonTextArea (int width, int height, float fontHeight)
 juce::Path createOneSidedRoundPath (float width, float height, bool rightRounded, bool leftRounded);
 
 //==============================================================================
-/** A flat text button: 0xff596580 with text 0xffccddff when on, 0xff1d2026 with 0xff7b8599 when
-    off, 14 px text centred. Hover and disable effect. */
+/** A flat text button: blueGrey with text brightText when on, darkControl with the buttons' dimText
+    when off, 14 px text centred. Hover and disable effect. */
 class SmallRectangleButton : public juce::TextButton
 {
 public:
@@ -37,7 +39,7 @@ private:
 };
 
 //==============================================================================
-/** The file page's open button, which doubles as the analysis progress bar: a bar of 0xff3f7eff
+/** The file page's open button, which doubles as the analysis progress bar: a progressBar bar
     grows from the left while the progress is below 1. Its text sits at the top, the open-file
     symbol below it. On, the background is a vertical gradient of greys and blues. Hover and
     disable effect. */
@@ -65,8 +67,8 @@ private:
 };
 
 //==============================================================================
-/** One half of a two-button pair: 0xff41495a when on, 0xff23272e when off, with the given ends
-    rounded (createOneSidedRoundPath); 14 px text, 0xffccddff on and 0xff7b8599 off. Hover and
+/** One half of a two-button pair: pressed when on, pairOff when off, with the given ends rounded
+    (createOneSidedRoundPath); 14 px text, brightText on and the buttons' dimText off. Hover and
     disable effect. */
 class OneSidedRoundButtonWithText : public juce::TextButton
 {
@@ -84,8 +86,8 @@ private:
 };
 
 //==============================================================================
-/** The footer's wide bar: a shadowed 0xff282a2e bar 6 px in from both sides, a 16 px text in
-    0xff7a8599 and, near its top right, an up chevron (a down chevron when on) in 0xffccddff. */
+/** The footer's wide bar: a shadowed panel-coloured bar 6 px in from both sides, a 16 px text in
+    dimText and, near its top right, an up chevron (a down chevron when on) in brightText. */
 class WideRectangleButton : public juce::TextButton
 {
 public:
@@ -106,8 +108,8 @@ private:
 
 //==============================================================================
 /** A detected key: a shadowed rounded rectangle with the typeset key name (drawKeyName) of its
-    button text. On, the shape is larger (0xff474d59, text 0xffccddff); off, smaller
-    (0xff282a2e, text 0xff515766). Hover and disable effect. */
+    button text. On, the shape is larger (selectedKey, text brightText); off, smaller (panel, text
+    faint). Hover and disable effect. */
 class RoundedRectangleKeyDetectionButton : public juce::TextButton
 {
 public:
@@ -149,7 +151,7 @@ private:
 };
 
 //==============================================================================
-/** An icon button on a rectangle of 0xff41495a when on and 0xff1d2026 when off. */
+/** An icon button on a rectangle of pressed when on and darkControl when off. */
 class RectangleButtonWithSymbol : public tavrel::IconButton
 {
 public:
@@ -164,8 +166,8 @@ private:
 };
 
 //==============================================================================
-/** One half of a two-icon pair: the one SVG as both images, on a background of 0xff41495a when
-    on and 0xff1d2026 when off with the given ends rounded (createOneSidedRoundPath). */
+/** One half of a two-icon pair: the one SVG as both images, on a background of pressed when on
+    and darkControl when off with the given ends rounded (createOneSidedRoundPath). */
 class OneSidedRoundButtonWithSymbol : public tavrel::IconButton
 {
 public:
@@ -182,8 +184,8 @@ private:
 };
 
 //==============================================================================
-/** A tick box: a translucent square (outline 0x4cedf3ff, fill 0x1aedf3ff) with an opaque
-    0xffedf3ff square inside when on, and the button text in 0xffedf3ff to its right, at half
+/** A tick box: a translucent square (tickBoxOutline, tickBoxFill) with an opaque lightText
+    square inside when on, and the button text in lightText to its right, at half
     opacity while the box or a parent is disabled. */
 class Checkbox : public juce::ToggleButton
 {

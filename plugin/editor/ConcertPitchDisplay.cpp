@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr juce::uint32 backgroundColour = 0xff333740;
+constexpr juce::uint32 backgroundColour = Palette::ConcertPitch::background;
 constexpr float standardTuning = 440.0f;
 constexpr float deviationThreshold = 5.0f;
 constexpr double pulseStep = 0.2;

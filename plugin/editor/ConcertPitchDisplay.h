@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "plugin/editor/Palette.h"
 #include "plugin/processor/PluginProcessor.h"
 
 /**
@@ -20,7 +21,7 @@ class ConcertPitchDisplay : public juce::Component,
                             public PluginProcessor::Listener
 {
 public:
-    static constexpr juce::uint32 defaultTextColour = 0xff656d80;
+    static constexpr juce::uint32 defaultTextColour = Palette::defaultTuningText;
     static constexpr int pulseIntervalMilliseconds = 200;
 
     /** The colour a tuning (Hz) is shown in: the default colour within 5 Hz of 440 Hz and for 0

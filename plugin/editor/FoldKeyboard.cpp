@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "music_theory/KeyHelpers.h"
+#include "plugin/editor/Palette.h"
 
 using namespace tavrel::MusicTheory;
 
@@ -14,17 +15,12 @@ namespace
         juce::uint32 fill, soundingFill, outline;
     };
 
-    constexpr FoldKeyColours naturalKeyColours { 0xffa5c3e1, 0xffffffff, 0xff181a1f };
-    constexpr FoldKeyColours blackKeyColours { 0xff4d89ff, 0xffffffff, 0xff181a1f };
+    namespace Shades = Palette::FoldKeyboard;
+
+    constexpr FoldKeyColours naturalKeyColours { Shades::naturalKey, Shades::soundingKey, Palette::windowBackground };
+    constexpr FoldKeyColours blackKeyColours { Palette::accentBlue, Shades::soundingKey, Palette::windowBackground };
 
     constexpr float cornerSize = 8.0f;
-    constexpr juce::uint32 markerColour = 0xff212226;
-    constexpr juce::uint32 soundingMarkerColour = 0xff515766;
-    constexpr juce::uint32 markedTextColour = 0xffa5c3e1;
-    constexpr juce::uint32 soundingMarkedTextColour = 0xffffffff;
-    constexpr juce::uint32 naturalTextColour = 0xff212226;
-    constexpr juce::uint32 blackTextColour = 0xffccddff;
-    constexpr juce::uint32 soundingBlackTextColour = 0xff4d89ff;
 } // namespace
 
 FoldKeyboard::FoldKeyboard()
@@ -117,11 +113,6 @@ void FoldKeyboard::updateSoundingStates()
     }
 }
 
-void FoldKeyboard::notifyPitchClicked (const Pitch& pitch)
-{
-    listeners.call ([this, &pitch] (Listener& l) { l.pitchClicked (*this, pitch); });
-}
-
 //==============================================================================
 void FoldKeyboard::paint (juce::Graphics& g)
 {
@@ -149,7 +140,7 @@ void FoldKeyboard::drawKey (juce::Graphics& g, const Key& key) const
     {
         juce::Path shape;
         shape.addRoundedRectangle (x, y, w, h, cornerSize, cornerSize, true, true, true, true);
-        juce::DropShadow (juce::Colour (0x80000000), 4, { 0, 2 }).drawForPath (g, shape);
+        juce::DropShadow (juce::Colour (Palette::keyShadow), 4, { 0, 2 }).drawForPath (g, shape);
         g.setColour (juce::Colour (colours.soundingFill));
         g.fillRoundedRectangle (juce::Rectangle<float> (x + 5.0f, y - 5.0f, std::max (0.0f, w - 10.0f),
                                                         std::max (0.0f, h + 3.0f)),
@@ -166,18 +157,18 @@ void FoldKeyboard::drawKey (juce::Graphics& g, const Key& key) const
 
     if (marked)
     {
-        g.setColour (juce::Colour (sounding ? soundingMarkerColour : markerColour));
+        g.setColour (juce::Colour (sounding ? Palette::faint : Palette::charcoal));
         g.fillRoundedRectangle (markerArea, 5.0f);
     }
 
     juce::Colour textColour;
 
     if (marked)
-        textColour = juce::Colour (sounding ? soundingMarkedTextColour : markedTextColour);
+        textColour = juce::Colour (sounding ? Shades::soundingKey : Shades::naturalKey);
     else if (black)
-        textColour = juce::Colour (sounding ? soundingBlackTextColour : blackTextColour);
+        textColour = juce::Colour (sounding ? Palette::accentBlue : Palette::brightText);
     else
-        textColour = juce::Colour (naturalTextColour);
+        textColour = juce::Colour (Palette::charcoal);
 
     g.setColour (textColour);
 

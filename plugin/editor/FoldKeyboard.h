@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "listeners/ListenerArray.h"
 #include "music_theory/Pitch.h"
 #include "plugin/editor/PitchKeyboard.h"
 
@@ -13,19 +12,9 @@
 
     Message thread only.
 */
-class FoldKeyboard : public PitchKeyboard
+class FoldKeyboard : public ListenedPitchKeyboard<FoldKeyboard>
 {
 public:
-    class Listener
-    {
-    public:
-        /** A press or a drag onto another key gives its pitch; a release gives the default Pitch. */
-        virtual void pitchClicked (FoldKeyboard& keyboard, const tavrel::MusicTheory::Pitch& pitch) = 0;
-
-    protected:
-        ~Listener() = default;
-    };
-
     struct Key
     {
         tavrel::MusicTheory::Pitch pitch;
@@ -51,9 +40,6 @@ public:
     /** Stores the spelling of black keys; repaints only when it changed. */
     void setSpelling (int newSpelling);
 
-    void addListener (Listener* listener)                       { listeners.add (listener); }
-    void removeListener (Listener* listener)                    { listeners.remove (listener); }
-
     using PitchKeyboard::getPitchAt;
     tavrel::MusicTheory::Pitch getPitchAt (juce::Point<float> position) const override;
 
@@ -73,13 +59,11 @@ public:
 private:
     void layoutKeys() override;
     void updateSoundingStates();
-    void notifyPitchClicked (const tavrel::MusicTheory::Pitch& pitch) override;
     void drawKey (juce::Graphics& g, const Key& key) const;
 
     tavrel::MusicTheory::Pitch firstPitch;
     std::vector<tavrel::MusicTheory::Pitch> soundingPitches;
     std::vector<Key> keys;
-    tavrel::ListenerArray<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FoldKeyboard)
 };

@@ -6,9 +6,9 @@
 
 namespace
 {
-    constexpr juce::uint32 backgroundColour = 0xff181a1f;
-    constexpr juce::uint32 controlRowColour = 0xff282a2e;
-    constexpr juce::uint32 chevronColour = 0xffccddff;
+    constexpr juce::uint32 backgroundColour = Palette::windowBackground;
+    constexpr juce::uint32 controlRowColour = Palette::panel;
+    constexpr juce::uint32 chevronColour = Palette::brightText;
 } // namespace
 
 Footer::Footer (PluginProcessor& processor, AnalysisPageState& pageStateToUse)

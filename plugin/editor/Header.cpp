@@ -6,9 +6,9 @@
 
 namespace
 {
-const juce::Colour logoColour (0xff7a8599);
-const juce::Colour iconColour (0xff7a8599);
-const juce::Colour iconOnColour (0xffccddff);
+const juce::Colour logoColour (Palette::dimText);
+const juce::Colour iconColour (Palette::dimText);
+const juce::Colour iconOnColour (Palette::brightText);
 
 // The button row between two 16 px bands, left to right.
 constexpr float verticalBand = 16.0f;

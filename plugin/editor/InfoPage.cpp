@@ -1,12 +1,13 @@
 #include "plugin/editor/InfoPage.h"
 
 #include "plugin/editor/PagePanel.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/processor/PluginProcessor.h"
 
 namespace
 {
-const juce::Colour logoBubbles (0xffff6201);
-const juce::Colour logoLettering (0xff3b5c78);
+const juce::Colour logoBubbles (Palette::InfoPage::logoBubbles);
+const juce::Colour logoLettering (Palette::steelBlue);
 
 // Top down: a gap, the logo, a gap, the version text; the content takes the rest.
 constexpr int topGap = 25;
@@ -55,7 +56,7 @@ InfoPage::~InfoPage() = default;
 
 void InfoPage::styleCentredLabel (juce::Label& label)
 {
-    label.setColour (juce::Label::textColourId, juce::Colour (textColour));
+    label.setColour (juce::Label::textColourId, juce::Colour (Palette::lightText));
     label.setJustificationType (juce::Justification::centred);
 }
 

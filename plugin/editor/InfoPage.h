@@ -18,9 +18,6 @@ namespace BRELT
 class InfoPage : public juce::Component
 {
 public:
-    /** The text colour of the page's labels. */
-    static constexpr juce::uint32 textColour = 0xffedf3ff;
-
     /** Where the shared parts go in a page of this size, and the area left for the content. */
     struct Layout
     {

@@ -5,6 +5,7 @@
 
 #include "music_theory/Numeral.h"
 #include "music_theory/Scale.h"
+#include "plugin/editor/Palette.h"
 
 using namespace tavrel::MusicTheory;
 
@@ -16,19 +17,19 @@ namespace
         juce::uint32 fill, leftLine, rightLine;
     };
 
-    constexpr KeyColours whiteKeyColours[] = { { 0xff8d94a6, 0xff9aa1b5, 0xff6f7582 },
-                                               { 0xffa5c3ff, 0xff73a1ff, 0xff2e5aaf },
-                                               { 0xffffffff, 0xff9aa1b5, 0xff6f7582 } };
+    namespace Shades = Palette::Keyboard;
 
-    constexpr KeyColours blackKeyColours[] = { { 0xff353d4d, 0xff505c73, 0xff2d3340 },
-                                               { 0xff4d89ff, 0xff457ae6, 0xff365fb3 },
-                                               { 0xffb4c8de, 0xff505c73, 0xff2d3340 } };
+    constexpr KeyColours whiteKeyColours[] = {
+        { Shades::whiteKey, Shades::whiteKeyLeftLine, Shades::whiteKeyRightLine },
+        { Shades::whiteKeyInKey, Shades::whiteKeyInKeyLeftLine, Shades::whiteKeyInKeyRightLine },
+        { Shades::whiteKeySounding, Shades::whiteKeyLeftLine, Shades::whiteKeyRightLine }
+    };
 
-    constexpr juce::uint32 separationColour = 0x26000000;
-    constexpr juce::uint32 unmarkedNameColour = 0xff3d424d;
-    constexpr juce::uint32 whiteMarkerColour = 0xff3d424d;
-    constexpr juce::uint32 whiteMarkedNameInKeyColour = 0xffa5c3ff;
-    constexpr juce::uint32 whiteMarkedNameColour = 0xff8d94a6;
+    constexpr KeyColours blackKeyColours[] = {
+        { Shades::blackKey, Shades::blackKeyLeftLine, Shades::blackKeyRightLine },
+        { Palette::accentBlue, Shades::blackKeyInKeyLeftLine, Shades::blackKeyInKeyRightLine },
+        { Shades::blackKeySounding, Shades::blackKeyLeftLine, Shades::blackKeyRightLine }
+    };
 
     const KeyColours& coloursFor (const Keyboard::Key& key)
     {
@@ -232,11 +233,6 @@ void Keyboard::updateKeyStates()
     repaint();
 }
 
-void Keyboard::notifyPitchClicked (const Pitch& pitch)
-{
-    listeners.call ([this, &pitch] (Listener& l) { l.pitchClicked (*this, pitch); });
-}
-
 //==============================================================================
 void Keyboard::paint (juce::Graphics& g)
 {
@@ -257,7 +253,7 @@ void Keyboard::drawSeparations (juce::Graphics& g) const
 {
     // Each white key's outline, stretched one pixel to the right, leaves a faint line between
     // neighbours.
-    g.setColour (juce::Colour (separationColour));
+    g.setColour (juce::Colour (Shades::separation));
 
     for (const auto& key : keys)
     {
@@ -292,7 +288,7 @@ void Keyboard::drawWhiteKey (juce::Graphics& g, const Key& key) const
 
     if (! isMarked)
     {
-        g.setColour (juce::Colour (unmarkedNameColour));
+        g.setColour (juce::Colour (Palette::slate));
         g.drawText (key.pitch.getName(),
                     juce::Rectangle<float> (key.slot.getX() + 3.5f, key.slot.getY() + key.slot.getHeight() / 2.0f - 8.0f,
                                             key.slot.getWidth() + 2.0f, key.slot.getHeight()),
@@ -300,12 +296,12 @@ void Keyboard::drawWhiteKey (juce::Graphics& g, const Key& key) const
         return;
     }
 
-    g.setColour (juce::Colour (whiteMarkerColour));
+    g.setColour (juce::Colour (Palette::slate));
     g.fillRoundedRectangle (juce::Rectangle<float> (x + 3.5f, y + h / 1.27f + h / 3.0f - 25.5f,
                                                     std::max (0.0f, w - 6.0f), std::max (0.0f, h - h / 1.27f - 4.0f)),
                             5.0f);
 
-    g.setColour (juce::Colour (key.state == KeyState::inKey ? whiteMarkedNameInKeyColour : whiteMarkedNameColour));
+    g.setColour (juce::Colour (key.state == KeyState::inKey ? Shades::whiteKeyInKey : Shades::whiteKey));
 
     if (isC)
         g.drawText (key.pitch.getName(), juce::Rectangle<float> (x, y + h / 2.0f - 8.0f, w, h),
@@ -321,7 +317,7 @@ void Keyboard::drawBlackKey (juce::Graphics& g, const Key& key) const
     const auto bounds = key.shape.getBounds();
     const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
 
-    juce::DropShadow (juce::Colour (0x80000000), 4, { 0, 2 }).drawForPath (g, key.shape);
+    juce::DropShadow (juce::Colour (Palette::keyShadow), 4, { 0, 2 }).drawForPath (g, key.shape);
     fillKey (g, key, blackCornerSize);
 
     if (key.pitch.getMidiNoteNumber() != markedPitch.getMidiNoteNumber())
@@ -329,12 +325,12 @@ void Keyboard::drawBlackKey (juce::Graphics& g, const Key& key) const
 
     const auto sounding = key.state == KeyState::sounding;
     g.setFont (labelFontHeight (key.slot));
-    g.setColour (juce::Colour (sounding ? 0xff515766 : 0xffccddff));
+    g.setColour (juce::Colour (sounding ? Palette::faint : Palette::brightText));
     g.fillRoundedRectangle (juce::Rectangle<float> (x + 1.5f, y + h / 1.8f + 4.0f, std::max (0.0f, w - 3.0f),
                                                     std::max (0.0f, h - h / 1.8f - 6.0f)),
                             3.0f);
 
-    const juce::Colour textColour (sounding ? 0xffb4c8de : 0xff4d89ff);
+    const juce::Colour textColour (sounding ? Shades::blackKeySounding : Palette::accentBlue);
     const auto respelled = respellPitchClass (key.pitch.getPitchClass(), getSpelling());
     g.setColour (textColour);
     g.drawText (respelled.getAlphabeticPitchClass().getName(),

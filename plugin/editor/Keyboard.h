@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "listeners/ListenerArray.h"
 #include "music_theory/Pitch.h"
 #include "plugin/editor/PitchKeyboard.h"
 
@@ -18,19 +17,9 @@
 
     Message thread only.
 */
-class Keyboard : public PitchKeyboard
+class Keyboard : public ListenedPitchKeyboard<Keyboard>
 {
 public:
-    class Listener
-    {
-    public:
-        /** A press or a drag onto another key gives its pitch; a release gives the default Pitch. */
-        virtual void pitchClicked (Keyboard& keyboard, const tavrel::MusicTheory::Pitch& pitch) = 0;
-
-    protected:
-        ~Listener() = default;
-    };
-
     struct Key
     {
         tavrel::MusicTheory::Pitch pitch;
@@ -70,9 +59,6 @@ public:
     /** Stores the spelling of black keys and repaints, changed or not. */
     void setSpelling (int newSpelling);
 
-    void addListener (Listener* listener)                       { listeners.add (listener); }
-    void removeListener (Listener* listener)                    { listeners.remove (listener); }
-
     using PitchKeyboard::getPitchAt;
     tavrel::MusicTheory::Pitch getPitchAt (juce::Point<float> position) const override;
 
@@ -94,7 +80,6 @@ private:
     void buildKeys (const tavrel::MusicTheory::Pitch& lowest);
     void layoutKeys() override;
     void updateKeyStates();
-    void notifyPitchClicked (const tavrel::MusicTheory::Pitch& pitch) override;
 
     void drawSeparations (juce::Graphics& g) const;
     void drawWhiteKey (juce::Graphics& g, const Key& key) const;
@@ -104,7 +89,6 @@ private:
     std::vector<tavrel::MusicTheory::Pitch> keyPitches;
     std::vector<tavrel::MusicTheory::Pitch> soundingPitches;
     std::vector<Key> keys;
-    tavrel::ListenerArray<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Keyboard)
 };

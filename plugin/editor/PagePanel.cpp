@@ -1,5 +1,7 @@
 #include "plugin/editor/PagePanel.h"
 
+#include "plugin/editor/Palette.h"
+
 namespace
 {
 constexpr int inset = 6;
@@ -16,6 +18,6 @@ juce::Rectangle<int> PagePanel::getBounds (int width, int height, int reservedBe
 void PagePanel::paint (juce::Graphics& g, juce::Rectangle<int> panel)
 {
     shadow.drawForRectangle (g, panel.translated (0, shadow.offset.y));
-    g.setColour (juce::Colour (colour));
+    g.setColour (juce::Colour (Palette::panel));
     g.fillRect (panel);
 }

@@ -84,7 +84,7 @@ bool PitchKeyboard::storeSpelling (int newSpelling) noexcept
 
 void PitchKeyboard::drawTopShadow (juce::Graphics& g) const
 {
-    const juce::Colour black (0xff000000);
+    const auto black = juce::Colours::black;
     g.setGradientFill (juce::ColourGradient (black.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
                                              black.withAlpha ((juce::uint8) 0x00), 0.0f, 6.0f, false));
     g.fillRect (0, 0, getWidth(), 6);

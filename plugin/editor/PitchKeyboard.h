@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "listeners/ListenerArray.h"
 #include "music_theory/Chord.h"
 #include "music_theory/KeyHelpers.h"
 #include "music_theory/Pitch.h"
@@ -94,4 +95,39 @@ private:
     juce::SharedResourcePointer<AccidentalGlyphs> glyphs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchKeyboard)
+};
+
+//==============================================================================
+/**
+    A PitchKeyboard that tells its own kind of listener of the pitches clicked: KeyboardType is the
+    keyboard deriving from it, so a listener of both keyboards has one callback for each. Listeners
+    are not owned and are called last added first; message thread only.
+*/
+template <typename KeyboardType>
+class ListenedPitchKeyboard : public PitchKeyboard
+{
+public:
+    class Listener
+    {
+    public:
+        /** A press or a drag onto another key gives its pitch; a release gives the default Pitch. */
+        virtual void pitchClicked (KeyboardType& keyboard, const tavrel::MusicTheory::Pitch& pitch) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    void addListener (Listener* listener)                       { listeners.add (listener); }
+    void removeListener (Listener* listener)                    { listeners.remove (listener); }
+
+protected:
+    ListenedPitchKeyboard() = default;
+
+private:
+    void notifyPitchClicked (const tavrel::MusicTheory::Pitch& pitch) final
+    {
+        listeners.call ([this, &pitch] (Listener& l) { l.pitchClicked (static_cast<KeyboardType&> (*this), pitch); });
+    }
+
+    tavrel::ListenerArray<Listener> listeners;
 };

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr juce::uint32 windowBackground = 0xff181a1f;
+constexpr juce::uint32 windowBackground = Palette::windowBackground;
 
 // Around the pages: the header's height less the overlap, the side margins and the bottom margin.
 constexpr int pageOverlap = 6;

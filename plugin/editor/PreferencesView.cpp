@@ -1,5 +1,6 @@
 #include "plugin/editor/PreferencesView.h"
 
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/TooltipTexts.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "plugin/processor/Settings.h"
@@ -48,7 +49,7 @@ PreferencesView::PreferencesView (PluginProcessor& processorToUse)
     addAndMakeVisible (retuneCheckbox);
 
     zoomLabel.setText ("Zoom Factor", juce::dontSendNotification);
-    zoomLabel.setColour (juce::Label::textColourId, juce::Colour (textColour));
+    zoomLabel.setColour (juce::Label::textColourId, juce::Colour (Palette::lightText));
     addAndMakeVisible (zoomLabel);
 
     zoomSlider.setSliderStyle (juce::Slider::LinearHorizontal);

@@ -1,13 +1,11 @@
 #include "plugin/editor/ProbabilityCircle.h"
 
+#include "plugin/editor/Palette.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr juce::uint32 ringBackgroundColour = 0xff212226;
-constexpr juce::uint32 bestArcColour = 0xffaac6fa;
-constexpr juce::uint32 middleArcColour = 0xff5991f7;
-constexpr juce::uint32 lastArcColour = 0xff5b667e;
 constexpr juce::uint8 hoverOutlineAlpha = 0xb2;
 constexpr float outlineWidth = 2.0f;
 
@@ -82,9 +80,9 @@ std::vector<juce::Range<float>> ProbabilityCircle::getSegmentAngles (const std::
 juce::Colour ProbabilityCircle::getArcColour (int index, int numArcs)
 {
     juce::ColourGradient gradient;
-    gradient.addColour (0.0, juce::Colour (bestArcColour));
-    gradient.addColour (0.5, juce::Colour (middleArcColour));
-    gradient.addColour (1.0, juce::Colour (lastArcColour));
+    gradient.addColour (0.0, juce::Colour (Palette::ProbabilityCircle::bestArc));
+    gradient.addColour (0.5, juce::Colour (Palette::ProbabilityCircle::middleArc));
+    gradient.addColour (1.0, juce::Colour (Palette::ProbabilityCircle::lastArc));
 
     const auto position = numArcs > 1 ? (double) index / (double) (numArcs - 1) : 0.0;
     return gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, position));
@@ -161,7 +159,7 @@ void ProbabilityCircle::paint (juce::Graphics& g)
     juce::Path background;
     background.addCentredArc (c.x, c.y, ring.radius, ring.radius, 0.0f,
                               0.0f, juce::MathConstants<float>::twoPi, true);
-    g.setColour (juce::Colour (ringBackgroundColour));
+    g.setColour (juce::Colour (Palette::charcoal));
     g.strokePath (background, juce::PathStrokeType (ringWidth, juce::PathStrokeType::curved,
                                                     juce::PathStrokeType::rounded));
 

@@ -1,12 +1,13 @@
 #include "plugin/editor/Sliders.h"
 
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/ViewArtwork.h"
 
 namespace
 {
     constexpr float lineThickness = 3.0f;
     constexpr float trackGap = 7.0f;
-    const juce::Colour trackColour (0xff3d424d);
+    const juce::Colour trackColour (Palette::slate);
 
     void strokeLine (juce::Graphics& g, float x0, float x1, float y, juce::Colour colour, juce::PathStrokeType::EndCapStyle ends)
     {
@@ -54,7 +55,7 @@ void GainSlider::paint (juce::Graphics& g)
     const auto valueX = getValueX (getValue(), getWidth());
 
     strokeLine (g, 0.0f, w, y, trackColour, juce::PathStrokeType::rounded);
-    strokeLine (g, 0.0f, valueX, y, juce::Colour (0xff467cea), juce::PathStrokeType::rounded);
+    strokeLine (g, 0.0f, valueX, y, juce::Colour (Palette::Sliders::gainValue), juce::PathStrokeType::rounded);
     drawThumb (g, isMouseButtonDown() ? touchedThumb.get() : thumb.get(), valueX, *this);
 }
 
@@ -83,6 +84,6 @@ void PreferenceSlider::paint (juce::Graphics& g)
     const auto valueX = getValueX (getValue(), getMinimum(), t, getWidth());
 
     strokeLine (g, (float) t + trackGap, (float) getWidth(), y, trackColour, juce::PathStrokeType::butt);
-    strokeLine (g, (float) t + trackGap, valueX, y, juce::Colour (0xff3b5c78), juce::PathStrokeType::rounded);
+    strokeLine (g, (float) t + trackGap, valueX, y, juce::Colour (Palette::steelBlue), juce::PathStrokeType::rounded);
     drawThumb (g, thumb.get(), valueX, *this);
 }

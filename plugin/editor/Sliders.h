@@ -4,7 +4,8 @@
 
 /** The sliders of the plug-in window: a track line, a value line from its start to the value and
     a fader cap (an SVG thumb, drawn 15 x 28 and kept inside the slider) at the value. Their range,
-    style and text box are set by their owners. Message thread only.
+    style and text box are set by their owners; their colours are named as in Palette.h. Message
+    thread only.
 
     The lines map the value over the whole track while the framework's mouse handling maps the
     pointer over the track less its thumb radius, so near the ends the cap and the pointer can be
@@ -16,7 +17,7 @@
 juce::Rectangle<float> getSliderThumbBounds (float valueX, int width, int height);
 
 //==============================================================================
-/** The footers' preview gain, 0 to 1 across the full width: a 0xff3d424d track and a 0xff467cea
+/** The footers' preview gain, 0 to 1 across the full width: a slate track and a gainValue
     value line, both 3 px with rounded ends. The cap turns light while a mouse button is down on
     the slider. */
 class GainSlider : public juce::Slider
@@ -38,8 +39,8 @@ private:
 };
 
 //==============================================================================
-/** The preferences page's zoom slider, its text box on the left: a 0xff3d424d track and a
-    0xff3b5c78 value line from 7 px right of the text box. The text shows the value in percent
+/** The preferences page's zoom slider, its text box on the left: a slate track and a
+    steelBlue value line from 7 px right of the text box. The text shows the value in percent
     ("100%"). The value line spans the track only for a range of length 1; a longer range runs it
     past the right end, where it is clipped, with the cap held at the end. */
 class PreferenceSlider : public juce::Slider

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/Vst3TestHost.h"
-#include "tests/processor/AudioThreadChecks.h"
+#include "instrumentation/AudioThreadChecks.h"
 
 using namespace brelt::vst3;
 

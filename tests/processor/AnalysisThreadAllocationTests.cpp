@@ -11,7 +11,7 @@
 
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "tests/processor/AudioThreadChecks.h"
+#include "instrumentation/AudioThreadChecks.h"
 
 TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothingOnTheAudioThread)
 {

@@ -12,7 +12,7 @@
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
-#include "tests/processor/AudioThreadChecks.h"
+#include "instrumentation/AudioThreadChecks.h"
 
 using brelt::test::getAllocationCount;
 using brelt::test::getContendedLockCount;

@@ -1,4 +1,4 @@
-#include "tests/processor/AudioThreadChecks.h"
+#include "instrumentation/AudioThreadChecks.h"
 
 #include <atomic>
 #include <cerrno>
