@@ -376,12 +376,12 @@ struct TvlfLevelKernelBodies
     {
         static constexpr int lanes = I::width;
 
-        // Per lane: the first coefficient of each wing's row, the frame of each wing's first tap
-        // (the left one less 3, as the left wing runs backwards through four-tap blocks), the taps.
+        // Per lane: the first coefficient of each wing's row, the frame of the left wing's first tap
+        // less 3 (it runs backwards through four-tap blocks; the right wing's first tap is 4 frames
+        // on, so one pointer serves both wings), the taps.
         const float* leftRow[groups][lanes];
         const float* rightRow[groups][lanes];
         const float* leftFrame[groups][lanes];
-        const float* rightFrame[groups][lanes];
         int leftTaps[groups][lanes];
         int rightTaps[groups][lanes];
         int fewestLeft = 1 << 30, fewestRight = 1 << 30;
@@ -396,7 +396,6 @@ struct TvlfLevelKernelBodies
                     leftRow[g][j] = rows.coefficients + (std::ptrdiff_t) leftRows[k] * rows.rowLength;
                     rightRow[g][j] = rows.coefficients + (std::ptrdiff_t) rightRows[k] * rows.rowLength;
                     leftFrame[g][j] = x + frames[k] - 3;
-                    rightFrame[g][j] = x + frames[k] + 1;
                     leftTaps[g][j] = rows.leftTaps[leftRows[k]];
                     rightTaps[g][j] = rows.rightTaps[rightRows[k]];
                     fewestLeft = std::min (fewestLeft, leftTaps[g][j]);
@@ -408,8 +407,9 @@ struct TvlfLevelKernelBodies
 
     /** Taps n0 onwards of one wing of one group, where lanes may stop at different taps: a lane's
         sum takes no more terms once its taps end (by selection, so a frame past a lane's own wing
-        never reaches its sum, whatever its value). */
-    template <typename I, int direction>
+        never reaches its sum, whatever its value). The frames of tap n are at frame[j] + direction × n
+        + shift. */
+    template <typename I, int direction, int shift>
     static typename I::Vec finishWing (typename I::Vec sum, int n0, const float* const* row, const float* const* frame, const int* taps) noexcept
     {
         constexpr int lanes = I::width;
@@ -429,7 +429,7 @@ struct TvlfLevelKernelBodies
         {
             typename I::Vec c[4], v[4];
             I::loadColumns (row, n0, c);
-            I::loadColumns (frame, direction * n0, v);
+            I::loadColumns (frame, direction * n0 + shift, v);
 
             for (int m = 0; m < 4 && n0 + m < most; ++m)
             {
@@ -473,7 +473,7 @@ struct TvlfLevelKernelBodies
                     sum[g] = I::add (sum[g], I::mul (c[m], v[3 - m]));
 
                 I::loadColumns (lanes.rightRow[g], n0, c);
-                I::loadColumns (lanes.rightFrame[g], n0, v);
+                I::loadColumns (lanes.leftFrame[g], n0 + 4, v);
 
                 for (int m = 0; m < 4; ++m)
                     total[g] = I::add (total[g], I::mul (c[m], v[m]));
@@ -482,8 +482,8 @@ struct TvlfLevelKernelBodies
 
         for (int g = 0; g < groups; ++g)
         {
-            sum[g] = finishWing<I, -1> (sum[g], n0, lanes.leftRow[g], lanes.leftFrame[g], lanes.leftTaps[g]);
-            total[g] = finishWing<I, 1> (total[g], n0, lanes.rightRow[g], lanes.rightFrame[g], lanes.rightTaps[g]);
+            sum[g] = finishWing<I, -1, 0> (sum[g], n0, lanes.leftRow[g], lanes.leftFrame[g], lanes.leftTaps[g]);
+            total[g] = finishWing<I, 1, 4> (total[g], n0, lanes.rightRow[g], lanes.leftFrame[g], lanes.rightTaps[g]);
             I::store (out + g * I::width, I::mul (I::add (total[g], sum[g]), I::broadcast (gain)));
         }
     }

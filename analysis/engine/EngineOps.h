@@ -8,41 +8,11 @@
 #include <cmath>
 #include <cstring>
 
-/*  The engine's short names for the DSP library's table operations. Every call goes through the
-    table of the selected processor level; none allocates except alloc and fftCreate.
+/*  The engine's own vector helpers, beside the DSP library's table operations (Dispatch.h), which
+    the engine calls by their own names. None allocates.
 */
 namespace eops
 {
-    inline float* alloc (int n)                                             { return vecAlloc (n); }
-    inline void zero (float* dst, int n)                                    { vecZero (dst, n); }
-    inline void add (float* dst, const float* src, int n)                   { vecAdd (dst, src, n); }
-    inline void addConst (float* dst, float c, int n)                       { vecAddConst (dst, c, n); }
-    inline void sub (float* dst, const float* src, int n)                   { vecSub (dst, src, n); }
-    inline void mul (float* dst, const float* src, int n)                   { vecMul (dst, src, n); }
-    inline void mulConst (float* dst, float c, int n)                       { vecMulConst (dst, c, n); }
-    inline void div (float* dst, const float* src, int n)                   { vecDiv (dst, src, n); }
-    inline void sqrt (float* dst, int n)                                    { vecSqrt (dst, n); }
-    inline void thresholdBelow (float* dst, float level, float value, int n) { vecThresholdBelow (dst, level, value, n); }
-    inline void maxIndex (const float* src, float* max, int* index, int n)  { vecMaxIndex (src, max, index, n); }
-    inline void minIndex (const float* src, float* min, int* index, int n)  { vecMinIndex (src, min, index, n); }
-    inline void permMagnitude (float* dst, const float* src, int n)         { ::permMagnitude (dst, src, n); }
-    inline int fftCreate (CtvlfFFT_If*& fft, int blockSize, int oversampling, int windowType) { return ::fftCreate (fft, blockSize, oversampling, windowType); }
-    inline int fftDestroy (CtvlfFFT_If*& fft)                               { return ::fftDestroy (fft); }
-
-    inline float dot (const float* a, const float* b, int n)
-    {
-        float result = 0.0f;
-        vecDot (a, b, &result, n);
-        return result;
-    }
-
-    inline float rms (const float* src, int n)
-    {
-        float result = 0.0f;
-        vecRms (src, &result, n);
-        return result;
-    }
-
     inline void copy (float* dst, const float* src, int n)
     {
         if (dst != src && n > 0)
@@ -114,7 +84,7 @@ namespace eops
     inline void normaliseUnlessZero (Vector<float>& v, float plain, float absolute)
     {
         if (plain != 0.0f)
-            mulConst (v.data, 1.0f / absolute, v.size);
+            vecMulConst (v.data, 1.0f / absolute, v.size);
     }
 
     /** Scales v to a magnitude sum of 1 unless its plain sum is 0 (NaN counts as "not 0"). */

@@ -251,14 +251,14 @@ int IterativeHSS::process (const Vector<float>& spectrum)
 
     if (energy == 0.0f)
     {
-        eops::zero (output.data, N);
-        eops::zero (r, N);
-        eops::zero (residual.data, N);
+        vecZero (output.data, N);
+        vecZero (r, N);
+        vecZero (residual.data, N);
         return ok;
     }
 
     eops::copy (r, spectrum.data, std::min (N, spectrum.size));
-    eops::zero (output.data, N);
+    vecZero (output.data, N);
 
     const float target = energy * config.stopRatio;
     const float* a = attenuations.data;
@@ -291,7 +291,7 @@ int IterativeHSS::process (const Vector<float>& spectrum)
         {
             // Only a full pass leaves this to vecMaxIndex (a pruned one always finds a peak).
             float maxValue = 0.0f;
-            eops::maxIndex (salience.data, &maxValue, &picked, N);
+            vecMaxIndex (salience.data, &maxValue, &picked, N);
         }
 
         if (pruning)

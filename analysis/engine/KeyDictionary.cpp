@@ -116,7 +116,7 @@ Key::Key (const mt::PitchClass& tonic, const mt::Key::Quality& quality)
         for (int k = 0; k < 12; ++k)
             templates[t].data[k] = half.data[((k - shift) % 12 + 12) % 12];
 
-        eops::mulConst (templates[t].data, 1.0f / eops::absoluteSum (templates[t]), 12);
+        vecMulConst (templates[t].data, 1.0f / eops::absoluteSum (templates[t]), 12);
     }
 
     const mt::Chord chord (getTonic(), major ? mt::Chord::Type::major : mt::Chord::Type::minor);
@@ -138,8 +138,10 @@ float Key::similarity (const Vector<float>& chroma, int templateIndex) const
     for (int i = 0; i < 12; ++i)
         difference[i] = chroma.data[i];
 
-    eops::sub (difference, t.data, 12);
-    const float distance = std::sqrt (eops::dot (difference, difference, 12));
+    vecSub (difference, t.data, 12);
+    float squaredDistance = 0.0f;
+    vecDot (difference, difference, &squaredDistance, 12);
+    const float distance = std::sqrt (squaredDistance);
     const float distanceTerm = (1.0f - distance) * (1.0f - distance);
 
     float triadTerm = 0.0f;
@@ -205,7 +207,7 @@ void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
     // Same size as the scores: the copy overwrites the scratch in place.
     auto& previous = blendedScratch;
     previous = scores;
-    eops::zero (scores.data, scores.size);
+    vecZero (scores.data, scores.size);
 
     for (size_t i = 0; i < related.size(); ++i)
     {
@@ -241,12 +243,12 @@ void KeyDictionary::score (const Vector<float>& chroma, int templateIndex, Vecto
     int minimumIndex = 0;
 
     if (n > 0)
-        eops::minIndex (scores.data, &minimum, &minimumIndex, n);
+        vecMinIndex (scores.data, &minimum, &minimumIndex, n);
 
-    eops::addConst (scores.data, -minimum, n);
+    vecAddConst (scores.data, -minimum, n);
 
     for (int i = 0; i < 3; ++i)
-        eops::mul (scores.data, scores.data, n);
+        vecMul (scores.data, scores.data, n);
 
     const float total = eops::absoluteSum (scores);
 
@@ -259,7 +261,7 @@ void KeyDictionary::score (const Vector<float>& chroma, int templateIndex, Vecto
         return;
     }
 
-    eops::mulConst (scores.data, 1.0f / total, n);
+    vecMulConst (scores.data, 1.0f / total, n);
 }
 
 void KeyDictionary::match (KeyCandidateList& out, const Vector<float>& chroma, int templateIndex) const

@@ -29,7 +29,7 @@ LogFreqSpectrum::~LogFreqSpectrum() = default;
 LogFreqSpectrum::Design::~Design()
 {
     if (fft != nullptr)
-        eops::fftDestroy (fft);
+        fftDestroy (fft);
 }
 
 bool LogFreqSpectrum::init (const Config& config)
@@ -159,7 +159,7 @@ namespace
                 const int count = std::min (E, hi + 1) - s;
 
                 if (count > 0)
-                    band->weights.data[j] = eops::dot (kernel.data() + (s - A), fine.data() + (s - lo), count);
+                    vecDot (kernel.data() + (s - A), fine.data() + (s - lo), band->weights.data + j, count);
             }
 
             return band;
@@ -190,7 +190,7 @@ std::shared_ptr<const LogFreqSpectrum::Design> LogFreqSpectrum::makeDesign (cons
     auto made = std::make_shared<Design>();
     Design& d = *made;
 
-    if (eops::fftCreate (d.fft, config.fftSize, 1, 2) != 0 || d.fft == nullptr)
+    if (fftCreate (d.fft, config.fftSize, 1, 2) != 0 || d.fft == nullptr)
     {
         d.fft = nullptr;
         return made;
@@ -222,15 +222,15 @@ void LogFreqSpectrum::process (Vector<float>& out, const Vector<float>& frame)
     design->fft->forward (buffer, frame.data);
 
     // Only the bins the bands read are needed; the ones above are left as the transform left them.
-    eops::permMagnitude (buffer, buffer, std::min (usedBins, fftSize / 2));
-    eops::mulConst (buffer, 2.0f / (float) fftSize, std::min (usedBins, fftSize));
+    permMagnitude (buffer, buffer, std::min (usedBins, fftSize / 2));
+    vecMulConst (buffer, 2.0f / (float) fftSize, std::min (usedBins, fftSize));
 
     const int count = std::min (numBands, out.size);
 
     for (int i = 0; i < count; ++i)
     {
         const Band& band = *design->bands[(size_t) i];
-        out.data[i] = eops::dot (buffer + band.firstBin, band.weights.data, band.numBins);
+        vecDot (buffer + band.firstBin, band.weights.data, out.data + i, band.numBins);
     }
 }
 
@@ -303,9 +303,9 @@ void SpectralWhitening::analyse (const Vector<float>& in)
     }
 
     smooth (stdDev, work);
-    eops::thresholdBelow (stdDev.data, smallestNormal, 0.0f, N);
-    eops::sqrt (stdDev.data, N);
-    eops::thresholdBelow (stdDev.data, smallestNormal, smallestNormal, N);
+    vecThresholdBelow (stdDev.data, smallestNormal, 0.0f, N);
+    vecSqrt (stdDev.data, N);
+    vecThresholdBelow (stdDev.data, smallestNormal, smallestNormal, N);
 
     if (N > 2 * c)
     {

@@ -217,8 +217,8 @@ bool PitchExtraction::process (const Vector<float>& frame, Vector<float>& pitchS
     harmonicSummation.getResidual (harmonicResidual);
 
     const int n = harmonicOutput.size;
-    eops::add (harmonicOutput.data, harmonicResidual.data, n);
-    eops::mul (harmonicOutput.data, binWindow.data, n);
+    vecAdd (harmonicOutput.data, harmonicResidual.data, n);
+    vecMul (harmonicOutput.data, binWindow.data, n);
 
     eops::copy (pitchSpectrum.data, harmonicOutput.data, std::min (pitchSpectrum.size, n));
     return true;
@@ -314,16 +314,16 @@ void ChromaAccumulator::analyseFrame (const Vector<float>& frameToAnalyse)
     // Such a frame could only come from input the downmix did not catch; it must not poison the sums.
     if (! std::isfinite (total))
     {
-        eops::zero (lastPitchSpectrum.data, lastPitchSpectrum.size);
+        vecZero (lastPitchSpectrum.data, lastPitchSpectrum.size);
         return;
     }
 
     ++numAnalysedFrames;
-    eops::add (rawAccumulator.data, lastPitchSpectrum.data, rawAccumulator.size);
+    vecAdd (rawAccumulator.data, lastPitchSpectrum.data, rawAccumulator.size);
 
     eops::normaliseUnlessZero (lastPitchSpectrum, total, magnitude);
 
-    eops::add (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
+    vecAdd (normalisedAccumulator.data, lastPitchSpectrum.data, normalisedAccumulator.size);
 }
 
 bool ChromaAccumulator::isBelowSilenceThreshold (const Vector<float>& frameToAnalyse) const
@@ -345,7 +345,9 @@ bool ChromaAccumulator::isBelowSilenceThreshold (const Vector<float>& frameToAna
             return true;
     }
 
-    return silenceThreshold > eops::rms (frameToAnalyse.data, n);
+    float rms = 0.0f;
+    vecRms (frameToAnalyse.data, &rms, n);
+    return silenceThreshold > rms;
 }
 
 float ChromaAccumulator::getChroma (Vector<float>& chroma) const
@@ -365,7 +367,7 @@ void ChromaAccumulator::reset()
 {
     for (Vector<float>* v : { &normalisedAccumulator, &rawAccumulator, &lastPitchSpectrum })
         if (v->data != nullptr && v->size > 0)
-            eops::zero (v->data, v->size);
+            vecZero (v->data, v->size);
 
     numAnalysedFrames = 0;
     numFramesSeen = 0;

@@ -31,8 +31,8 @@ void ComplexVector::resize (int n)
 
     if (n > 0)
     {
-        storage = eops::alloc (2 * n);
-        eops::zero (storage, 2 * n);
+        storage = vecAlloc (2 * n);
+        vecZero (storage, 2 * n);
         size = n;
     }
 }
@@ -108,7 +108,7 @@ void SimpleChroma::setTuning (float tuningFrequency)
 
 int SimpleChroma::process (const Vector<float>& pitchSpectrum)
 {
-    eops::zero (chroma.data, numChroma);
+    vecZero (chroma.data, numChroma);
 
     const int count = std::min (numBins, pitchSpectrum.size);
 

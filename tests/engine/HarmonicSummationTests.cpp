@@ -262,7 +262,7 @@ namespace
 
             float max = 0.0f;
             int picked = 0;
-            eops::maxIndex (salience.data(), &max, &picked, n);
+            vecMaxIndex (salience.data(), &max, &picked, n);
 
             float removed = 0.0f;
 

@@ -159,7 +159,11 @@ TEST (LogFreqSpectrum, BandWeightsMatchTheirDesign)
             const int k = band.firstBin + j;
             const int s = std::max (lo, (k - 1) * 80 + 1);
             const int count = std::min ((k + 1) * 80, hi + 1) - s;
-            const float expected = count > 0 ? eops::dot (kernel.data() + (s - ((k - 1) * 80 + 1)), fine.data() + (s - lo), count) : 0.0f;
+            float expected = 0.0f;
+
+            if (count > 0)
+                vecDot (kernel.data() + (s - ((k - 1) * 80 + 1)), fine.data() + (s - lo), &expected, count);
+
             EXPECT_EQ (band.weights[j], expected) << "band " << n << ", FFT bin " << k;
         }
     }
