@@ -222,7 +222,7 @@ void KeyDictionary::blendRelatedKeys (Vector<float>& scores) const
 void KeyDictionary::score (const Vector<float>& chroma, int templateIndex, Vector<float>& scores) const
 {
     auto& c = chromaScratch;
-    eops::zero (c.data, 12);
+    vecZero (c.data, 12);
 
     for (int i = 0; i < std::min (12, chroma.size); ++i)
         c.data[i] = chroma.data[i];

@@ -33,11 +33,6 @@ std::ostream& operator<< (std::ostream& os, const SentNotes& sent)
     return os << " } at " << sent.velocity;
 }
 
-Pitch pitch (const char* pitchClass, int octave)
-{
-    return Pitch (PitchClass (pitchClass), octave);
-}
-
 /** The point at which a press hits the key with this MIDI number: below the black keys for a
     white key, half-way down a black one. */
 juce::Point<float> keyPoint (const Keyboard& keyboard, int midiNoteNumber)
@@ -177,7 +172,9 @@ TEST_F (KeyboardInteractionTest, WithChordsOnAPressPlaysTheKeysTriadVoicedUpward
         EXPECT_EQ (name.isVisible(), c.name != nullptr);
 
         if (c.name != nullptr)
+        {
             EXPECT_EQ (name.getText(), c.name);
+        }
 
         // Only the pressed keyboard names the chord.
         EXPECT_FALSE (foldKeyboard.getChordNameTooltip().isVisible());
