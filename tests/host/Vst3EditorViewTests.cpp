@@ -455,6 +455,19 @@ protected:
         const std::pair<int, int> expected { zoomed (597, zoom), zoomed (keyboardShown ? 625 : 531, zoom) };
         const auto at = [zoom] (int coordinate) { return (int) ((float) coordinate * zoom); };
 
+        // A loaded machine may take a while to deliver the click and the resize; wait, bounded.
+        const auto settled = [&]
+        {
+            return open.getSize() == expected
+                && open.host.getWindowSize (open.host.getWindow()) == expected
+                && open.host.getWindowSize (open.host.getChildWindow()) == expected;
+        };
+
+        for (int attempt = 0; attempt < 60 && ! settled(); ++attempt)
+            open.host.runFor (std::chrono::milliseconds (50));
+
+        open.host.runFor (std::chrono::milliseconds (100));
+
         EXPECT_EQ (open.getSize(), expected) << "reported size";
         EXPECT_EQ (open.host.getWindowSize (open.host.getWindow()), expected) << "the host's window";
         EXPECT_EQ (open.host.getWindowSize (open.host.getChildWindow()), expected) << "the plug-in's window";
