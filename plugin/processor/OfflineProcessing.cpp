@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/processor/AnalysisProcessor.h"
 
 namespace
 {
@@ -12,6 +11,23 @@ namespace
 bool isDecodedWidth (unsigned int bitsPerSample)
 {
     return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+}
+
+/** Whether the file begins as one of the audio files the registered formats read (WAV, AIFF,
+    FLAC with or without an ID3 tag, Ogg). */
+bool startsLikeAudio (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char bytes[4] = {};
+
+    if (in.failedToOpen() || in.read (bytes, 4) != 4)
+        return false;
+
+    for (const auto* signature : { "RIFF", "RF64", "FORM", "fLaC", "OggS", "ID3" })
+        if (std::memcmp (bytes, signature, std::strlen (signature)) == 0)
+            return true;
+
+    return false;
 }
 
 /** Whether a FLAC file's stream information agrees with its first frame on the channel count and,
@@ -136,9 +152,46 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
     const auto formats = formatManager.begin();
     const auto numFormats = formatManager.getNumKnownFormats();
 
+    if (! file.existsAsFile())
+        return { {}, false, FileFailure::missing };
+
     // A file whose extension no format claims is not audio to us.
     if (std::none_of (formats, formats + numFormats, [&] (juce::AudioFormat* f) { return claimsExtension (*f); }))
-        return {};
+        return { {}, false, FileFailure::unsupportedFormat };
+
+    const auto openStream = [this]() -> std::unique_ptr<juce::InputStream>
+    {
+        auto stream = std::make_unique<juce::FileInputStream> (file);
+
+        if (stream->failedToOpen())
+            return {};
+
+        // The readers ask for a few kilobytes at a time; reading the file in larger pieces saves
+        // most of the system calls.
+        return std::make_unique<EndAwareFileStream> (std::move (stream), readBufferBytes);
+    };
+
+    auto stream = openStream();
+
+    if (stream == nullptr)
+        return { {}, false, FileFailure::missing };
+
+    if (stream->getTotalLength() <= 0)
+        return { {}, false, FileFailure::empty };
+
+    // JUCE's WAV and AIFF readers believe every size and count they find.
+    const auto checked = AudioFileChecks::check (*stream);
+
+    if (checked.failure != FileFailure::none)
+        return { {}, false, checked.failure };
+
+    if (checked.isFloat64Wav)
+    {
+        stream->setPosition (0);
+        auto reader = createFloat64WavReader (stream.release());
+        const auto failed = reader == nullptr;
+        return { std::move (reader), true, failed ? FileFailure::damaged : FileFailure::none, true };
+    }
 
     // The formats that claim the extension first; then, for a file whose extension names the
     // wrong format (a FLAC file saved as ".wav"), the others, which read it by what it holds.
@@ -154,17 +207,13 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
             if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr && ! flacStreamInfoAgreesWithFirstFrame (file))
                 continue;
 
-            auto stream = std::make_unique<juce::FileInputStream> (file);
+            if (stream == nullptr && (stream = openStream()) == nullptr)
+                return { {}, false, FileFailure::missing };
 
-            if (stream->failedToOpen())
-                return {};
+            stream->setPosition (0);
 
-            // The readers ask for a few kilobytes at a time; reading the file in larger pieces
-            // saves most of the system calls. The format deletes the stream when it fails; on
-            // success the reader owns it.
-            auto buffered = std::make_unique<juce::BufferedInputStream> (stream.release(), readBufferBytes, true);
-
-            if (auto* reader = format->createReaderFor (buffered.release(), true))
+            // The format deletes the stream when it fails; on success the reader owns it.
+            if (auto* reader = format->createReaderFor (stream.release(), true))
             {
                 const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
                                          || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
@@ -173,7 +222,12 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
         }
     }
 
-    return {};
+    // Bytes that begin as audio of a known kind but that no reader takes are damaged audio, unless
+    // the header names samples of a width that no reader decodes.
+    if (checked.isWiderThan32Bits)
+        return { {}, false, FileFailure::unsupportedFormat };
+
+    return { {}, false, checked.isWavOrAiff || startsLikeAudio (file) ? FileFailure::damaged : FileFailure::notAudio };
 }
 
 juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) const
@@ -202,31 +256,42 @@ juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) con
 
 void OfflineProcessing::run()
 {
-    const auto opened = openFile();
+    auto opened = openFile();
     auto* reader = opened.reader.get();
+
+    if (reader == nullptr)
+    {
+        failure = opened.failure != FileFailure::none ? opened.failure : FileFailure::notAudio;
+        return;
+    }
 
     // A damaged header may claim any number of channels (JUCE's WAV reader takes a negative 16-bit
     // count as four billion, and spins for ever on frames larger than its buffer) and widths the
     // readers cannot decode.
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maximumChannels
-        || ! (reader->sampleRate > 0.0) || (opened.isUncompressed && ! isDecodedWidth (reader->bitsPerSample)))
+    if (reader->numChannels < 1 || reader->numChannels > maximumChannels || ! (reader->sampleRate > 0.0))
+    {
+        failure = FileFailure::damaged;
         return;
+    }
+
+    if (opened.isUncompressed && ! opened.isFloat64Wav && ! isDecodedWidth (reader->bitsPerSample))
+    {
+        failure = FileFailure::unsupportedFormat;
+        return;
+    }
 
     fileInfo.sampleRate = (float) reader->sampleRate;
     fileInfo.numChannels = (int) reader->numChannels;
     fileInfo.bitsPerSample = (int) reader->bitsPerSample;
 
-    // The node takes mono or stereo only; of a file with more channels the first two are analysed,
-    // so only those are read (a corrupt header may claim thousands).
+    // The engine takes mono or stereo only; of a file with more channels the first two are
+    // analysed, so only those are read (a corrupt header may claim thousands).
     const auto numChannels = juce::jmin ((int) reader->numChannels, 2);
 
-    AnalysisProcessor processor (factory);
-    processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (numChannels, numChannels, reader->sampleRate, blockSize);
-    processor.prepareToPlay (reader->sampleRate, blockSize);
+    Prosil adapter (factory);
+    adapter.prepareEngine ((float) reader->sampleRate, numChannels);
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
     const auto length = getLengthToAnalyse (opened);
 
     if (length <= 0)
@@ -243,20 +308,30 @@ void OfflineProcessing::run()
             if (threadShouldExit())
                 return;
 
-            // Past the end of the file the reader fills with silence; a block that fails to
-            // decode counts as silence too, rather than as the previous block again.
-            if (! reader->read (&buffer, 0, blockSize, readPosition, true, true))
-                buffer.clear();
+            // Only the file's own samples reach the engine: the last block is cut where the file
+            // ends. A block that fails to decode counts as silence, rather than as the previous
+            // block again.
+            const auto numFrames = (int) juce::jmin ((juce::int64) blockSize, length - readPosition);
+
+            if (numFrames > 0)
+            {
+                if (! reader->read (&buffer, 0, numFrames, readPosition, true, true))
+                    buffer.clear();
+
+                adapter.feedSamples (buffer.getArrayOfWritePointers(), numChannels, numFrames);
+                adapter.endBlock (numFrames);
+            }
 
             readPosition += blockSize;
-            processor.processBlock (buffer, midi);
             remaining -= blockSize;
             fileInfo.progress = (float) (1.0 - (double) remaining / (double) length);
         }
         while (remaining >= 0);
     }
 
-    processor.publishResult();
-    result = processor.getResult();
-    processor.releaseResources();
+    // The end of the file counts too, however long it is since the last query.
+    if (length > 0)
+        adapter.query();
+
+    result = adapter.getResult();
 }

@@ -147,6 +147,9 @@ void Prosil::endBlock (int numFrames)
 
 void Prosil::query()
 {
+    if (engine == nullptr)
+        return;
+
     samplesSinceQuery = 0;
     secondsSinceQuery = 0.0f;
 

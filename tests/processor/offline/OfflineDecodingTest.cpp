@@ -99,12 +99,15 @@ std::vector<Call> expectedCalls (juce::AudioFormatManager& formats, const juce::
     juce::AudioBuffer<float> buffer (juce::jmin ((int) reader->numChannels, 2), blockSize);
     std::vector<Call> calls;
 
-    for (juce::int64 position = 0; position <= length; position += blockSize)
+    // The last block ends with the file: nothing past it reaches the engine.
+    for (juce::int64 position = 0; position < length; position += blockSize)
     {
-        if (! reader->read (&buffer, 0, blockSize, position, true, true))
+        const auto numFrames = (int) juce::jmin ((juce::int64) blockSize, length - position);
+
+        if (! reader->read (&buffer, 0, numFrames, position, true, true))
             buffer.clear();
 
-        calls.push_back ({ blockSize, hashSamples (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), blockSize) });
+        calls.push_back ({ numFrames, hashSamples (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numFrames) });
     }
 
     return calls;
@@ -172,7 +175,7 @@ TEST (OfflineDecodingTest, EngineGetsTheSamplesAPlainReaderDecodesInTheSameBlock
 
         const auto expected = expectedCalls (formats, file, length);
         EXPECT_EQ (recordedChannels, c.numChannels);
-        EXPECT_EQ (recordedCalls().size(), (size_t) (length / OfflineProcessing::blockSize + 1));
+        EXPECT_EQ (recordedCalls().size(), (size_t) ((length + OfflineProcessing::blockSize - 1) / OfflineProcessing::blockSize));
         EXPECT_TRUE (recordedCalls() == expected);
     }
 }
