@@ -1,7 +1,13 @@
 #include "plugin/processor/OfflineProcessing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 
 namespace
@@ -112,6 +118,139 @@ bool flacStreamInfoAgreesWithFirstFrame (const juce::File& file)
     }
 
     return true;
+}
+
+/** Decoded audio on its way from the decoding thread to the analysis: a fixed ring of slots, each
+    holding up to a slot's frames. The decoder fills slots in order and waits while all are full;
+    the analysis empties them in order and waits while none is. Either side may close it, which
+    wakes the other: the decoder then stops, the analysis takes what is left. */
+class DecodedQueue
+{
+public:
+    struct Slot
+    {
+        juce::AudioBuffer<float> samples;
+        int numFrames = 0;
+    };
+
+    DecodedQueue (int numChannels, int framesPerSlot, int numSlots)
+        : slots ((size_t) numSlots)
+    {
+        for (auto& slot : slots)
+            slot.samples.setSize (numChannels, framesPerSlot);
+    }
+
+    /** The next free slot, waiting for one; null once closed. Decoding thread. */
+    Slot* startWriting()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait (lock, [this] { return closed || numFilled < slots.size(); });
+        return closed ? nullptr : &slots[(first + numFilled) % slots.size()];
+    }
+
+    /** Hands the slot startWriting gave to the analysis. Decoding thread. */
+    void finishWriting()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++numFilled;
+        }
+
+        changed.notify_all();
+    }
+
+    /** The next filled slot, waiting for one while shouldStop says no; null when the decoder
+        has ended and every slot was taken, or when shouldStop says yes. Analysis thread. */
+    Slot* startReading (const std::function<bool()>& shouldStop)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        while (numFilled == 0 && ! (closed || inputEnded))
+        {
+            if (shouldStop())
+                return nullptr;
+
+            changed.wait_for (lock, std::chrono::milliseconds (10));
+        }
+
+        return numFilled > 0 && ! closed ? &slots[first] : nullptr;
+    }
+
+    /** Gives the slot startReading gave back to the decoder. Analysis thread. */
+    void finishReading()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            first = (first + 1) % slots.size();
+            --numFilled;
+        }
+
+        changed.notify_all();
+    }
+
+    /** The decoder has written all it will. */
+    void endInput()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            inputEnded = true;
+        }
+
+        changed.notify_all();
+    }
+
+    /** Stops both sides. */
+    void close()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            closed = true;
+        }
+
+        changed.notify_all();
+    }
+
+private:
+    std::vector<Slot> slots;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t first = 0, numFilled = 0;
+    bool inputEnded = false, closed = false;
+};
+
+/** Decodes the first length frames into the queue, a block at a time, as the analysis will take
+    them. A block that fails to decode counts as silence, rather than as the previous block again. */
+void decode (juce::AudioFormatReader& reader, juce::int64 length, DecodedQueue& queue)
+{
+    constexpr auto blockSize = OfflineProcessing::blockSize;
+    juce::int64 position = 0;
+
+    while (position < length)
+    {
+        auto* slot = queue.startWriting();
+
+        if (slot == nullptr)
+            return;
+
+        auto& samples = slot->samples;
+        slot->numFrames = 0;
+
+        while (slot->numFrames + blockSize <= samples.getNumSamples() && position < length)
+        {
+            const auto numFrames = (int) juce::jmin ((juce::int64) blockSize, length - position);
+
+            if (! reader.read (&samples, slot->numFrames, numFrames, position, true, true))
+                for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+                    samples.clear (channel, slot->numFrames, numFrames);
+
+            slot->numFrames += numFrames;
+            position += numFrames;
+        }
+
+        queue.finishWriting();
+    }
+
+    queue.endInput();
 }
 } // namespace
 
@@ -291,7 +430,6 @@ void OfflineProcessing::run()
     Prosil adapter (factory);
     adapter.prepareEngine ((float) reader->sampleRate, numChannels);
 
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
     const auto length = getLengthToAnalyse (opened);
 
     if (length <= 0)
@@ -300,33 +438,57 @@ void OfflineProcessing::run()
     }
     else
     {
-        juce::int64 remaining = length;
-        juce::int64 readPosition = 0;
+        // Decoding runs on a thread of its own, a few slots ahead of the analysis, so that the
+        // file is analysed at the pace of the slower of the two rather than of their sum.
+        DecodedQueue queue (numChannels, blocksPerSlot * blockSize, numSlots);
+        std::thread decoder ([&queue, reader, length] { decode (*reader, length, queue); });
 
-        do
+        const auto finish = [&queue, &decoder]
         {
-            if (threadShouldExit())
-                return;
+            queue.close();
+            decoder.join();
+        };
 
-            // Only the file's own samples reach the engine: the last block is cut where the file
-            // ends. A block that fails to decode counts as silence, rather than as the previous
-            // block again.
-            const auto numFrames = (int) juce::jmin ((juce::int64) blockSize, length - readPosition);
-
-            if (numFrames > 0)
-            {
-                if (! reader->read (&buffer, 0, numFrames, readPosition, true, true))
-                    buffer.clear();
-
-                adapter.feedSamples (buffer.getArrayOfWritePointers(), numChannels, numFrames);
-                adapter.endBlock (numFrames);
-            }
-
-            readPosition += blockSize;
+        // Progress counts whole blocks, one more than the file fills (the last reaching past
+        // its end); only the file's own samples reach the engine, in blocks of blockSize.
+        juce::int64 remaining = length;
+        const auto countBlock = [this, &remaining, length]
+        {
             remaining -= blockSize;
             fileInfo.progress = (float) (1.0 - (double) remaining / (double) length);
+        };
+
+        while (auto* slot = queue.startReading ([this] { return threadShouldExit(); }))
+        {
+            for (int offset = 0; offset < slot->numFrames; offset += blockSize)
+            {
+                if (threadShouldExit())
+                {
+                    finish();
+                    return;
+                }
+
+                const auto numFrames = juce::jmin (blockSize, slot->numFrames - offset);
+                float* channels[2] {};
+
+                for (int channel = 0; channel < numChannels; ++channel)
+                    channels[channel] = slot->samples.getWritePointer (channel) + offset;
+
+                adapter.feedSamples (channels, numChannels, numFrames);
+                adapter.endBlock (numFrames);
+                countBlock();
+            }
+
+            queue.finishReading();
         }
-        while (remaining >= 0);
+
+        finish();
+
+        if (threadShouldExit())
+            return;
+
+        if (remaining >= 0)
+            countBlock();
     }
 
     // The end of the file counts too, however long it is since the last query.

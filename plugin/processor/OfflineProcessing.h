@@ -44,6 +44,11 @@ class OfflineProcessing : public juce::Thread
 public:
     static constexpr int blockSize = 1024;
 
+    /** Decoding runs ahead of the analysis on a thread of its own, by at most numSlots slots of
+        blocksPerSlot blocks (2 MB for a stereo file). */
+    static constexpr int blocksPerSlot = 16;
+    static constexpr int numSlots = 16;
+
     /** The file is read this many bytes at a time, whatever the reader asks for. */
     static constexpr int readBufferBytes = 1 << 16;
 
