@@ -2,7 +2,9 @@
 // blocks as a host would, and prints one CSV line per file:
 //   file,key,score,key2,score2,key3,score3,tuning_hz,audio_s,seconds,error
 // The keys are template 1's three best. A file that cannot be read gets empty results and the
-// reason in the error column; the exit status is 0 when every file was read.
+// reason in the error column; the exit status is 0 when every file was read. Of a file with more
+// than two channels the first two are analysed; the keys and tuning are those the plug-in's file
+// page shows for the file.
 
 #include "analysis/engine/pROSiLIf.h"
 
@@ -60,7 +62,8 @@ namespace
         if (reader == nullptr)
             return "unsupported or unreadable audio format";
 
-        const int numChannels = (int) reader->numChannels;
+        // The first two channels, as the plug-in's file page analyses them, so that both agree.
+        const int numChannels = juce::jmin ((int) reader->numChannels, 2);
         const auto numSamples = reader->lengthInSamples;
 
         if (numChannels <= 0 || reader->sampleRate <= 0.0)

@@ -5,7 +5,7 @@
 // only reads the samples, which is what decoding and the rest of the path cost on their own.
 //
 // The files are written once into a temporary folder: five minutes of synthesised music-like
-// stereo audio at 44.1 kHz as a 16-bit WAV, a 24-bit WAV and an Ogg Vorbis file. When the labelled
+// stereo audio at 44.1 kHz as a 16-bit WAV, a 24-bit WAV, a 16-bit FLAC and an Ogg Vorbis file. When the labelled
 // corpus is there (the environment's BRELT_CORPUS_DIR, else the build's), its first ten files are
 // analysed as they are and, decoded and joined, as one 16-bit WAV; without it those rows are
 // skipped.
@@ -174,7 +174,7 @@ public:
 
     ~BenchmarkFiles()         { folder.deleteRecursively(); }
 
-    juce::File wav16, wav24, ogg, corpusWav16;
+    juce::File wav16, wav24, flac, ogg, corpusWav16;
     juce::Array<juce::File> corpusFiles;
 
 private:
@@ -183,6 +183,7 @@ private:
         folder.createDirectory();
         wav16 = folder.getChildFile ("music16.wav");
         wav24 = folder.getChildFile ("music24.wav");
+        flac = folder.getChildFile ("music.flac");
         ogg = folder.getChildFile ("music.ogg");
         writeSynthesised();
         writeCorpus();
@@ -191,8 +192,10 @@ private:
     void writeSynthesised()
     {
         juce::WavAudioFormat wav;
+        juce::FlacAudioFormat flacFormat;
         juce::OggVorbisAudioFormat vorbis;
-        FileWriter writers[] { { wav, wav16, sampleRate, 2, 16 }, { wav, wav24, sampleRate, 2, 24 }, { vorbis, ogg, sampleRate, 2, 16 } };
+        FileWriter writers[] { { wav, wav16, sampleRate, 2, 16 }, { wav, wav24, sampleRate, 2, 24 },
+                               { flacFormat, flac, sampleRate, 2, 16 }, { vorbis, ogg, sampleRate, 2, 16 } };
         MusicSynthesiser synthesiser;
         juce::AudioBuffer<float> buffer (2, 8192);
         const auto total = (juce::int64) (synthesisedSeconds * sampleRate);
@@ -322,6 +325,7 @@ using FileList = juce::Array<juce::File> (*)();
 
 juce::Array<juce::File> synthesisedWav16()  { return { BenchmarkFiles::get().wav16 }; }
 juce::Array<juce::File> synthesisedWav24()  { return { BenchmarkFiles::get().wav24 }; }
+juce::Array<juce::File> synthesisedFlac()   { return { BenchmarkFiles::get().flac }; }
 juce::Array<juce::File> synthesisedOgg()    { return { BenchmarkFiles::get().ogg }; }
 juce::Array<juce::File> corpusWav16()       { return { BenchmarkFiles::get().corpusWav16 }; }
 juce::Array<juce::File> corpusAsTheyAre()   { return BenchmarkFiles::get().corpusFiles; }
@@ -371,6 +375,7 @@ void withoutEngine (benchmark::State& state, FileList files)         { analyseFi
 #define BRELT_FILE_ROWS(function) \
     BENCHMARK_CAPTURE (function, wav16, synthesisedWav16)->Unit (benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK_CAPTURE (function, wav24, synthesisedWav24)->Unit (benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE (function, flac, synthesisedFlac)->Unit (benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK_CAPTURE (function, ogg, synthesisedOgg)->Unit (benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK_CAPTURE (function, corpusWav16, corpusWav16)->Unit (benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK_CAPTURE (function, corpusFiles, corpusAsTheyAre)->Unit (benchmark::kMillisecond)->UseRealTime()

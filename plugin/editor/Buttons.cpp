@@ -214,7 +214,45 @@ void WideRectangleButton::paintButton (juce::Graphics& g, bool, bool)
         chevron->drawWithin (g, getChevronBounds (w), juce::RectanglePlacement::centred, 1.0f);
     }
 
-    drawButtonText (g, *this, wideTextHeight, dimText, juce::Justification::centred);
+    // A text that fits between the chevron and its mirror image stays centred on the bar; a longer
+    // one (a file's name) runs from the bar's left margin to the chevron, shortened if need be.
+    const auto text = getButtonText();
+    const juce::Font font (wideTextHeight);
+    const auto area = getWideTextArea (w, h);
+
+    if (font.getStringWidthFloat (text) <= (float) (area.getRight() - (w - area.getRight())))
+    {
+        drawButtonText (g, *this, wideTextHeight, dimText, juce::Justification::centred);
+        return;
+    }
+
+    g.setFont (font);
+    g.setColour (dimText);
+    g.drawText (fitKeepingEnd (text, font, (float) area.getWidth()), area, juce::Justification::centredLeft, false);
+}
+
+juce::Rectangle<int> WideRectangleButton::getWideTextArea (int width, int height)
+{
+    constexpr int barInset = 6, margin = 6;
+    const auto left = barInset + margin;
+    const auto right = (int) getChevronBounds (width).getX() - margin;
+    return { left, 0, juce::jmax (0, right - left), height };
+}
+
+juce::String WideRectangleButton::fitKeepingEnd (const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat (text) <= width)
+        return text;
+
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    const auto dot = text.lastIndexOfChar ('.');
+    const auto end = dot > 0 ? text.substring (dot) : juce::String();
+    auto start = dot > 0 ? text.substring (0, dot) : text;
+
+    while (start.isNotEmpty() && font.getStringWidthFloat (start.trimEnd() + ellipsis + end) > width)
+        start = start.dropLastCharacters (1);
+
+    return start.trimEnd() + ellipsis + end;
 }
 
 //==============================================================================

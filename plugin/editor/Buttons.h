@@ -87,7 +87,9 @@ private:
 
 //==============================================================================
 /** The footer's wide bar: a shadowed panel-coloured bar 6 px in from both sides, a 16 px text in
-    dimText and, near its top right, an up chevron (a down chevron when on) in brightText. */
+    dimText and, near its top right, an up chevron (a down chevron when on) in brightText. A text
+    short enough stays centred clear of the chevron; a longer one is laid out left of the chevron
+    (getWideTextArea) and shortened keeping its end (fitKeepingEnd). */
 class WideRectangleButton : public juce::TextButton
 {
 public:
@@ -98,6 +100,14 @@ public:
 
     /** Where the chevron is drawn: (width - 35, 10, 15, 10). */
     static juce::Rectangle<float> getChevronBounds (int width);
+
+    /** Where a text too long to be centred goes: from 6 px inside the bar's left edge to 6 px
+        before the chevron, the full height. */
+    static juce::Rectangle<int> getWideTextArea (int width, int height);
+
+    /** The text, or when it is wider than width in the font, its start shortened with an
+        ellipsis in front of everything from its last dot on (a file's extension). */
+    static juce::String fitKeepingEnd (const juce::String& text, const juce::Font& font, float width);
 
 private:
     std::unique_ptr<juce::Drawable> upChevron;

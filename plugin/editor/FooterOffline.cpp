@@ -20,12 +20,15 @@ juce::String FooterOffline::getKeyboardButtonText (const OfflineController& cont
     if (controller.isAnalysing() || info.filePath.isEmpty())
         return keyboardButtonText;
 
+    if (controller.getFailure() != FileFailure::none)
+        return info.fileName + " - " + getFailureText (controller.getFailure());
+
     return info.fileName;
 }
 
 void FooterOffline::FileNameFollower::resultChanged()
 {
-    owner.getKeyboardButton().setButtonText (owner.controller.getFileInfo().fileName);
+    owner.getKeyboardButton().setButtonText (getKeyboardButtonText (owner.controller));
 }
 
 void FooterOffline::FileNameFollower::analysisStarted()

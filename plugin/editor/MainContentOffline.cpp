@@ -36,6 +36,12 @@ MainContentOffline::MainContentOffline (PluginProcessor& processorToUse)
     addAndMakeVisible (openButton);
     openButton.toFront (true);
 
+    failureLabel.setJustificationType (juce::Justification::centred);
+    failureLabel.setFont (juce::Font (failureTextHeight));
+    failureLabel.setColour (juce::Label::textColourId, juce::Colour (symbolOnColour));
+    failureLabel.setInterceptsMouseClicks (false, false);
+    addChildComponent (failureLabel);
+
     if (controller.isAnalysing())
     {
         // The start of this analysis was told before the page existed.
@@ -45,6 +51,7 @@ MainContentOffline::MainContentOffline (PluginProcessor& processorToUse)
     else
     {
         showResult (controller.getResult());
+        showFailure();
         openButton.setProgress (1.0f);
     }
 
@@ -61,6 +68,18 @@ void MainContentOffline::clearResult()
     showResult ({});
 }
 
+void MainContentOffline::showFailure()
+{
+    const auto failure = controller.getFailure();
+    const auto failed = failure != FileFailure::none;
+
+    failureLabel.setText (getFailureText (failure), juce::dontSendNotification);
+    failureLabel.setVisible (failed);
+    detectedKeys.setVisible (! failed);
+    tuningDisplay.setVisible (! failed);
+}
+
+
 void MainContentOffline::openFile()
 {
     fileChooser = std::make_unique<juce::FileChooser> (dialogTitle,
@@ -76,10 +95,20 @@ void MainContentOffline::openFile()
                                   if (page != nullptr)
                                       page->fileChosen (chooser.getResult());
                               });
+
+    // JUCE's own dialog centres itself on the screen unless a window of its own is active (never
+    // in a plug-in host); it belongs over the window it was opened from.
+    if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        box->centreAroundComponent (getTopLevelComponent(), box->getWidth(), box->getHeight());
 }
 
 void MainContentOffline::fileChosen (const juce::File& file)
 {
+    // The dialog took the pointer away without the button hearing it leave, so it would stay
+    // dimmed as if hovered until the pointer next crossed it.
+    if (! openButton.isMouseOver (true))
+        openButton.setComponentEffect (nullptr);
+
     if (file == juce::File())
     {
         openButton.setToggleState (false, juce::dontSendNotification);
@@ -98,6 +127,7 @@ void MainContentOffline::selectedKeyChanged()
 void MainContentOffline::resultChanged()
 {
     showResult (controller.getResult());
+    showFailure();
     openButton.setProgress (1.0f);
 }
 
@@ -114,6 +144,7 @@ void MainContentOffline::spellingChanged()
 void MainContentOffline::analysisStarted()
 {
     clearResult();
+    showFailure();
     tuningDisplay.showAnalysing();
 }
 
@@ -134,4 +165,5 @@ void MainContentOffline::resized()
 {
     AnalysisPage::resized();
     openButton.setBounds (getButtonBoxBounds());
+    failureLabel.setBounds (detectedKeys.getBounds());
 }

@@ -15,9 +15,14 @@
     progress report) until the analysis finishes or the dialog is cancelled. A page built while an
     analysis runs (a reopened window) shows it in work at once.
 
+    A file that could not be read shows the reason in words (getFailureText) where the keys and
+    the tuning would be, until the next analysis starts; a readable file, even a silent one, shows
+    its result.
+
     The dialog is asynchronous and owned by the page: a page that goes while it is open closes it,
     and its answer then reaches nothing. It lists the files of every registered audio format; on
-    Linux it is JUCE's own browser, whose filter ignores case as drops do.
+    Linux it is JUCE's own browser, whose filter ignores case as drops do, centred over the
+    window. When it closes, the open button drops its hover dimming unless the pointer is on it.
 
     The processor must outlive the page. Message thread only.
 */
@@ -47,8 +52,14 @@ public:
     /** The open dialog while it is open, else null. */
     juce::FileChooser* getFileChooser() const noexcept      { return fileChooser.get(); }
 
-    /** What the dialog's answer does: the chosen file, or a default File when cancelled. */
+    /** What the dialog's answer does: the chosen file, or a default File when cancelled. The
+        open button drops its hover dimming unless the pointer is on it. */
     void fileChosen (const juce::File& file);
+
+    /** The text where the keys would be, shown only for a file that could not be read. */
+    const juce::Label& getFailureLabel() const noexcept     { return failureLabel; }
+
+    static constexpr float failureTextHeight = 22.0f;
 
     // OfflineController::Listener
     void selectedKeyChanged() override;
@@ -64,8 +75,12 @@ public:
     OpenFileButton& getOpenButton() noexcept                { return openButton; }
 
 private:
+    /** Shows the controller's failure in place of the keys and the tuning, or them when none. */
+    void showFailure();
+
     OfflineController& controller;
     OpenFileButton openButton;
+    juce::Label failureLabel;
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentOffline)

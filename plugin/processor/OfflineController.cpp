@@ -3,6 +3,23 @@
 #include "plugin/processor/OfflineProcessing.h"
 #include "plugin/processor/PluginProcessor.h"
 
+/** One analysis and everything its thread touches, so that a job can be left to end on its own:
+    its formats (the same basic set the processor registers) and its own copy of the progress and
+    file properties, which the timer passes on to the controller's. Its thread is declared last,
+    so that it stops before the rest goes. */
+struct OfflineController::Job
+{
+    explicit Job (const juce::File& file)
+    {
+        formats.registerBasicFormats();
+        thread = std::make_unique<OfflineProcessing> (file, info, formats);
+    }
+
+    juce::AudioFormatManager formats;
+    AnalysedFileInfo info;
+    std::unique_ptr<OfflineProcessing> thread;
+};
+
 OfflineController::OfflineController (PluginProcessor& ownerToUse)
     : AnalysisPageState (ownerToUse, ViewController::filePage)
 {
@@ -17,11 +34,23 @@ void OfflineController::stopJob()
 {
     stopTimer();
 
-    if (job != nullptr)
+    if (job == nullptr)
+        return;
+
+    job->thread->signalThreadShouldExit();
+
+    // A thread inside a slow system call or a decoder cannot stop at once; it is left to end on
+    // its own, with nothing of the controller's, and its result is never looked at. A small
+    // thread of its own waits for it and deletes it.
+    if (job->thread->isThreadRunning())
     {
-        job->stopAndWait();
-        job.reset();
+        std::shared_ptr<Job> orphan (job.release());
+
+        if (juce::Thread::launch ([orphan] { orphan->thread->waitForThreadToExit (-1); }))
+            return;
     }
+
+    job.reset();
 }
 
 //==============================================================================
@@ -57,10 +86,20 @@ void OfflineController::analyseFile (juce::String path)
     fileInfo.sampleRate = 0.0f;
     fileInfo.numChannels = 0;
     fileInfo.bitsPerSample = 0;
+    failure = FileFailure::none;
 
-    job = std::make_unique<OfflineProcessing> (file, fileInfo, owner.getAudioFormatManager());
-    job->startThread();
+    job = std::make_unique<Job> (file);
+    job->thread->startThread();
     startTimer (timerIntervalMilliseconds);
+}
+
+void OfflineController::takeJobInfo()
+{
+    const auto& info = job->info;
+    fileInfo.progress = info.progress.load();
+    fileInfo.sampleRate = info.sampleRate.load();
+    fileInfo.numChannels = info.numChannels.load();
+    fileInfo.bitsPerSample = info.bitsPerSample.load();
 }
 
 void OfflineController::timerCallback()
@@ -71,7 +110,10 @@ void OfflineController::timerCallback()
         return;
     }
 
-    if (job->isThreadRunning())
+    const auto running = job->thread->isThreadRunning();
+    takeJobInfo();
+
+    if (running)
     {
         callControllerListeners<Listener> ([] (Listener& l) { l.progressChanged(); });
         return;
@@ -81,7 +123,8 @@ void OfflineController::timerCallback()
     const auto finished = std::move (job);
     stopTimer();
 
-    replaceResult (finished->getResult());
+    failure = finished->thread->getFailure();
+    replaceResult (finished->thread->getResult());
     applyTuningToSynth();
     callControllerListeners<Listener> ([] (Listener& l) { l.analysisFinished(); });
     callPageListeners ([] (AnalysisPageState::Listener& l) { l.resultChanged(); });

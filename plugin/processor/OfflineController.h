@@ -9,6 +9,7 @@
 #include "plugin/processor/AnalysedFileInfo.h"
 #include "plugin/processor/AnalysisPageState.h"
 #include "plugin/processor/AnalysisResult.h"
+#include "plugin/processor/AudioFileChecks.h"
 #include "plugin/processor/Settings.h"
 #include "plugin/processor/ViewController.h"
 
@@ -25,13 +26,16 @@ class PluginProcessor;
     timer then reports progress and, once the thread has ended, takes its result, applies the
     detected tuning to the preview synth (when the settings ask for it and the file page shows),
     tells the listeners analysisFinished, resultChanged and fileInfoChanged, and deletes the thread.
-    A file that no format can read finishes the same way with the default result (tuning 0, no
-    keys) and with sample rate, channels and bits at 0.
+    A file that could not be read finishes the same way with the default result (tuning 0, no
+    keys), with sample rate, channels and bits at 0, and with the reason in getFailure, which the
+    listeners can read from analysisFinished on; a readable file, silent or not, has none.
 
     The processor owns the controller, registers it with its view controller and settings, and
-    declares its audio format manager before it, so that the manager outlives any analysis thread.
-    Destroying the controller, or starting another analysis, asks the running thread to exit and
-    waits for it.
+    declares its audio format manager before it. Each analysis has its own formats (the same basic
+    set) and its own copy of the progress and file properties, which the timer passes on, so that
+    destroying the controller, or starting another analysis, never waits for a thread: it asks the
+    thread to exit, and a thread that cannot stop at once (a file system that stalls, a decoder
+    inside a long call) is left to end on its own, its result discarded.
 
     Listeners are told synchronously, last added first, and only on a change, except
     setFileInfo, which always notifies. Message thread only.
@@ -58,7 +62,7 @@ public:
 
     explicit OfflineController (PluginProcessor& owner);
 
-    /** Stops a running analysis (waiting for its thread) and the timer. */
+    /** Stops the timer and lets go of a running analysis (without waiting for its thread). */
     ~OfflineController() override;
 
     //==============================================================================
@@ -71,8 +75,12 @@ public:
     /** True while an analysis thread exists (from analyseFile until its result was taken). */
     bool isAnalysing() const noexcept                       { return job != nullptr; }
 
+    /** Why the last finished analysis could not read its file; none while an analysis runs, for a
+        file that was read, and before the first analysis. */
+    FileFailure getFailure() const noexcept                 { return failure; }
+
     //==============================================================================
-    /** Stops an analysis that is still running, shows the file page, tells the listeners
+    /** Lets go of an analysis that is still running, shows the file page, tells the listeners
         analysisStarted, takes the file's name, path and times (clearing the previous file's
         progress, rate, channels and bits) and starts the analysis thread and the timer. */
     void analyseFile (juce::String path);
@@ -91,8 +99,15 @@ public:
     void timerCallback() override;
 
 private:
+    struct Job;
+
+    /** Ends the timer and lets go of the running job without waiting for it. */
     void stopJob();
 
-    AnalysedFileInfo fileInfo;      // the job's thread writes progress, rate, channels and bits
-    std::unique_ptr<OfflineProcessing> job;
+    /** Copies the job's progress, rate, channels and bits into fileInfo. */
+    void takeJobInfo();
+
+    AnalysedFileInfo fileInfo;
+    FileFailure failure = FileFailure::none;
+    std::unique_ptr<Job> job;
 };

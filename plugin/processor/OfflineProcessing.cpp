@@ -1,9 +1,14 @@
 #include "plugin/processor/OfflineProcessing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-#include "plugin/processor/AnalysisProcessor.h"
 
 namespace
 {
@@ -12,6 +17,23 @@ namespace
 bool isDecodedWidth (unsigned int bitsPerSample)
 {
     return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
+}
+
+/** Whether the file begins as one of the audio files the registered formats read (WAV, AIFF,
+    FLAC with or without an ID3 tag, Ogg). */
+bool startsLikeAudio (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char bytes[4] = {};
+
+    if (in.failedToOpen() || in.read (bytes, 4) != 4)
+        return false;
+
+    for (const auto* signature : { "RIFF", "RF64", "FORM", "fLaC", "OggS", "ID3" })
+        if (std::memcmp (bytes, signature, std::strlen (signature)) == 0)
+            return true;
+
+    return false;
 }
 
 /** Whether a FLAC file's stream information agrees with its first frame on the channel count and,
@@ -97,6 +119,139 @@ bool flacStreamInfoAgreesWithFirstFrame (const juce::File& file)
 
     return true;
 }
+
+/** Decoded audio on its way from the decoding thread to the analysis: a fixed ring of slots, each
+    holding up to a slot's frames. The decoder fills slots in order and waits while all are full;
+    the analysis empties them in order and waits while none is. Either side may close it, which
+    wakes the other: the decoder then stops, the analysis takes what is left. */
+class DecodedQueue
+{
+public:
+    struct Slot
+    {
+        juce::AudioBuffer<float> samples;
+        int numFrames = 0;
+    };
+
+    DecodedQueue (int numChannels, int framesPerSlot, int numSlots)
+        : slots ((size_t) numSlots)
+    {
+        for (auto& slot : slots)
+            slot.samples.setSize (numChannels, framesPerSlot);
+    }
+
+    /** The next free slot, waiting for one; null once closed. Decoding thread. */
+    Slot* startWriting()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait (lock, [this] { return closed || numFilled < slots.size(); });
+        return closed ? nullptr : &slots[(first + numFilled) % slots.size()];
+    }
+
+    /** Hands the slot startWriting gave to the analysis. Decoding thread. */
+    void finishWriting()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++numFilled;
+        }
+
+        changed.notify_all();
+    }
+
+    /** The next filled slot, waiting for one while shouldStop says no; null when the decoder
+        has ended and every slot was taken, or when shouldStop says yes. Analysis thread. */
+    Slot* startReading (const std::function<bool()>& shouldStop)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        while (numFilled == 0 && ! (closed || inputEnded))
+        {
+            if (shouldStop())
+                return nullptr;
+
+            changed.wait_for (lock, std::chrono::milliseconds (10));
+        }
+
+        return numFilled > 0 && ! closed ? &slots[first] : nullptr;
+    }
+
+    /** Gives the slot startReading gave back to the decoder. Analysis thread. */
+    void finishReading()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            first = (first + 1) % slots.size();
+            --numFilled;
+        }
+
+        changed.notify_all();
+    }
+
+    /** The decoder has written all it will. */
+    void endInput()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            inputEnded = true;
+        }
+
+        changed.notify_all();
+    }
+
+    /** Stops both sides. */
+    void close()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            closed = true;
+        }
+
+        changed.notify_all();
+    }
+
+private:
+    std::vector<Slot> slots;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t first = 0, numFilled = 0;
+    bool inputEnded = false, closed = false;
+};
+
+/** Decodes the first length frames into the queue, a block at a time, as the analysis will take
+    them. A block that fails to decode counts as silence, rather than as the previous block again. */
+void decode (juce::AudioFormatReader& reader, juce::int64 length, DecodedQueue& queue)
+{
+    constexpr auto blockSize = OfflineProcessing::blockSize;
+    juce::int64 position = 0;
+
+    while (position < length)
+    {
+        auto* slot = queue.startWriting();
+
+        if (slot == nullptr)
+            return;
+
+        auto& samples = slot->samples;
+        slot->numFrames = 0;
+
+        while (slot->numFrames + blockSize <= samples.getNumSamples() && position < length)
+        {
+            const auto numFrames = (int) juce::jmin ((juce::int64) blockSize, length - position);
+
+            if (! reader.read (&samples, slot->numFrames, numFrames, position, true, true))
+                for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+                    samples.clear (channel, slot->numFrames, numFrames);
+
+            slot->numFrames += numFrames;
+            position += numFrames;
+        }
+
+        queue.finishWriting();
+    }
+
+    queue.endInput();
+}
 } // namespace
 
 OfflineProcessing::OfflineProcessing (const juce::File& fileToAnalyse,
@@ -136,9 +291,46 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
     const auto formats = formatManager.begin();
     const auto numFormats = formatManager.getNumKnownFormats();
 
+    if (! file.existsAsFile())
+        return { {}, false, FileFailure::missing };
+
     // A file whose extension no format claims is not audio to us.
     if (std::none_of (formats, formats + numFormats, [&] (juce::AudioFormat* f) { return claimsExtension (*f); }))
-        return {};
+        return { {}, false, FileFailure::unsupportedFormat };
+
+    const auto openStream = [this]() -> std::unique_ptr<juce::InputStream>
+    {
+        auto stream = std::make_unique<juce::FileInputStream> (file);
+
+        if (stream->failedToOpen())
+            return {};
+
+        // The readers ask for a few kilobytes at a time; reading the file in larger pieces saves
+        // most of the system calls.
+        return std::make_unique<EndAwareFileStream> (std::move (stream), readBufferBytes);
+    };
+
+    auto stream = openStream();
+
+    if (stream == nullptr)
+        return { {}, false, FileFailure::missing };
+
+    if (stream->getTotalLength() <= 0)
+        return { {}, false, FileFailure::empty };
+
+    // JUCE's WAV and AIFF readers believe every size and count they find.
+    const auto checked = AudioFileChecks::check (*stream);
+
+    if (checked.failure != FileFailure::none)
+        return { {}, false, checked.failure };
+
+    if (checked.isFloat64Wav)
+    {
+        stream->setPosition (0);
+        auto reader = createFloat64WavReader (stream.release());
+        const auto failed = reader == nullptr;
+        return { std::move (reader), true, failed ? FileFailure::damaged : FileFailure::none, true };
+    }
 
     // The formats that claim the extension first; then, for a file whose extension names the
     // wrong format (a FLAC file saved as ".wav"), the others, which read it by what it holds.
@@ -154,17 +346,13 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
             if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr && ! flacStreamInfoAgreesWithFirstFrame (file))
                 continue;
 
-            auto stream = std::make_unique<juce::FileInputStream> (file);
+            if (stream == nullptr && (stream = openStream()) == nullptr)
+                return { {}, false, FileFailure::missing };
 
-            if (stream->failedToOpen())
-                return {};
+            stream->setPosition (0);
 
-            // The readers ask for a few kilobytes at a time; reading the file in larger pieces
-            // saves most of the system calls. The format deletes the stream when it fails; on
-            // success the reader owns it.
-            auto buffered = std::make_unique<juce::BufferedInputStream> (stream.release(), readBufferBytes, true);
-
-            if (auto* reader = format->createReaderFor (buffered.release(), true))
+            // The format deletes the stream when it fails; on success the reader owns it.
+            if (auto* reader = format->createReaderFor (stream.release(), true))
             {
                 const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
                                          || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
@@ -173,7 +361,12 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
         }
     }
 
-    return {};
+    // Bytes that begin as audio of a known kind but that no reader takes are damaged audio, unless
+    // the header names samples of a width that no reader decodes.
+    if (checked.isWiderThan32Bits)
+        return { {}, false, FileFailure::unsupportedFormat };
+
+    return { {}, false, checked.isWavOrAiff || startsLikeAudio (file) ? FileFailure::damaged : FileFailure::notAudio };
 }
 
 juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) const
@@ -202,31 +395,41 @@ juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) con
 
 void OfflineProcessing::run()
 {
-    const auto opened = openFile();
+    auto opened = openFile();
     auto* reader = opened.reader.get();
+
+    if (reader == nullptr)
+    {
+        failure = opened.failure != FileFailure::none ? opened.failure : FileFailure::notAudio;
+        return;
+    }
 
     // A damaged header may claim any number of channels (JUCE's WAV reader takes a negative 16-bit
     // count as four billion, and spins for ever on frames larger than its buffer) and widths the
     // readers cannot decode.
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maximumChannels
-        || ! (reader->sampleRate > 0.0) || (opened.isUncompressed && ! isDecodedWidth (reader->bitsPerSample)))
+    if (reader->numChannels < 1 || reader->numChannels > maximumChannels || ! (reader->sampleRate > 0.0))
+    {
+        failure = FileFailure::damaged;
         return;
+    }
+
+    if (opened.isUncompressed && ! opened.isFloat64Wav && ! isDecodedWidth (reader->bitsPerSample))
+    {
+        failure = FileFailure::unsupportedFormat;
+        return;
+    }
 
     fileInfo.sampleRate = (float) reader->sampleRate;
     fileInfo.numChannels = (int) reader->numChannels;
     fileInfo.bitsPerSample = (int) reader->bitsPerSample;
 
-    // The node takes mono or stereo only; of a file with more channels the first two are analysed,
-    // so only those are read (a corrupt header may claim thousands).
+    // The engine takes mono or stereo only; of a file with more channels the first two are
+    // analysed, so only those are read (a corrupt header may claim thousands).
     const auto numChannels = juce::jmin ((int) reader->numChannels, 2);
 
-    AnalysisProcessor processor (factory);
-    processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (numChannels, numChannels, reader->sampleRate, blockSize);
-    processor.prepareToPlay (reader->sampleRate, blockSize);
+    Prosil adapter (factory);
+    adapter.prepareEngine ((float) reader->sampleRate, numChannels);
 
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
     const auto length = getLengthToAnalyse (opened);
 
     if (length <= 0)
@@ -235,28 +438,62 @@ void OfflineProcessing::run()
     }
     else
     {
-        juce::int64 remaining = length;
-        juce::int64 readPosition = 0;
+        // Decoding runs on a thread of its own, a few slots ahead of the analysis, so that the
+        // file is analysed at the pace of the slower of the two rather than of their sum.
+        DecodedQueue queue (numChannels, blocksPerSlot * blockSize, numSlots);
+        std::thread decoder ([&queue, reader, length] { decode (*reader, length, queue); });
 
-        do
+        const auto finish = [&queue, &decoder]
         {
-            if (threadShouldExit())
-                return;
+            queue.close();
+            decoder.join();
+        };
 
-            // Past the end of the file the reader fills with silence; a block that fails to
-            // decode counts as silence too, rather than as the previous block again.
-            if (! reader->read (&buffer, 0, blockSize, readPosition, true, true))
-                buffer.clear();
-
-            readPosition += blockSize;
-            processor.processBlock (buffer, midi);
+        // Progress counts whole blocks, one more than the file fills (the last reaching past
+        // its end); only the file's own samples reach the engine, in blocks of blockSize.
+        juce::int64 remaining = length;
+        const auto countBlock = [this, &remaining, length]
+        {
             remaining -= blockSize;
             fileInfo.progress = (float) (1.0 - (double) remaining / (double) length);
+        };
+
+        while (auto* slot = queue.startReading ([this] { return threadShouldExit(); }))
+        {
+            for (int offset = 0; offset < slot->numFrames; offset += blockSize)
+            {
+                if (threadShouldExit())
+                {
+                    finish();
+                    return;
+                }
+
+                const auto numFrames = juce::jmin (blockSize, slot->numFrames - offset);
+                float* channels[2] {};
+
+                for (int channel = 0; channel < numChannels; ++channel)
+                    channels[channel] = slot->samples.getWritePointer (channel) + offset;
+
+                adapter.feedSamples (channels, numChannels, numFrames);
+                adapter.endBlock (numFrames);
+                countBlock();
+            }
+
+            queue.finishReading();
         }
-        while (remaining >= 0);
+
+        finish();
+
+        if (threadShouldExit())
+            return;
+
+        if (remaining >= 0)
+            countBlock();
     }
 
-    processor.publishResult();
-    result = processor.getResult();
-    processor.releaseResources();
+    // The end of the file counts too, however long it is since the last query.
+    if (length > 0)
+        adapter.query();
+
+    result = adapter.getResult();
 }

@@ -4,37 +4,50 @@
 
 #include "plugin/processor/AnalysedFileInfo.h"
 #include "plugin/processor/AnalysisResult.h"
+#include "plugin/processor/AudioFileChecks.h"
 #include "plugin/processor/Prosil.h"
 
 /**
     The thread that analyses one audio file for the file controller.
 
     It decodes the file through the first registered format that can read it, in blocks of 1024
-    samples, and runs every block through a private AnalysisProcessor in non-real-time mode. The
-    formats that claim the file's extension are tried first, then the others, so that a file whose
-    extension names the wrong format is read by what it holds; a file whose extension no format
-    claims is not read at all. After each block it writes the progress, 1 - remaining samples /
-    file length: the last block reaches past the end of the file, so a finished analysis ends a
-    little above 1 (1.024 for 10,000 samples). A file with no samples reads nothing and ends at
-    exactly 1. The length is the one the file states, except that a WAV or AIFF file is taken to
-    end where its bytes do, so a file cut short is analysed as the shorter file it is, and a
-    compressed file to hold at most maximumFramesPerByte frames per byte. Of a file with more than
-    two channels the first two are analysed; a file that claims more than maximumChannels, or a
-    WAV or AIFF file of a sample width JUCE's readers do not decode, is not read.
+    samples, and feeds every sample of the file to a private engine adapter (Prosil), which the
+    node's non-real-time path would drive the same way; after the last block the engine is queried
+    once more, so that the whole file counts and a file shorter than the adapter's 4-second query
+    interval still gives a key. The formats that claim the file's extension are tried first, then
+    the others, so that a file whose extension names the wrong format is read by what it holds; a
+    file whose extension no format claims is not read at all. A WAV or AIFF file must first pass
+    AudioFileChecks (sizes and counts held against the file), and one of 64-bit float samples is
+    read by a reader of our own. The file is read through an EndAwareFileStream.
 
-    What the thread writes into the controller's AnalysedFileInfo: sampleRate, numChannels and
+    After each block it writes the progress, 1 - remaining samples / file length, counting whole
+    blocks: the last block reaches past the end of the file (only the file's own samples are fed),
+    so a finished analysis ends a little above 1 (1.024 for 10,000 samples). A file with no samples
+    reads nothing and ends at exactly 1. The length is the one the file states, except that a WAV
+    or AIFF file is taken to end where its bytes do, so a file cut short is analysed as the shorter
+    file it is, and a compressed file to hold at most maximumFramesPerByte frames per byte. Of a
+    file with more than two channels the first two are analysed; a file that claims more than
+    maximumChannels, or a WAV or AIFF file of a sample width no reader decodes, is not read.
+
+    What the thread writes into the file info it is given: sampleRate, numChannels and
     bitsPerSample once the file is open (never for a file that no format can read) and progress;
-    nothing else. The result is default until the whole file has been analysed; a thread that is
-    asked to exit abandons it.
+    nothing else. The result is default until the whole file has been analysed; a file that could
+    not be read ends with its failure (getFailure) and the default result; a thread that is asked
+    to exit abandons both.
 
-    Threads: construct, start, query and delete on the message thread; run on its own thread.
-    getResult may be read only once the thread has ended. The file info and the format manager
-    must outlive the thread (the destructor stops it).
+    Threads: construct, start, query and delete on any one thread; run on its own thread.
+    getResult and getFailure may be read only once the thread has ended. The file info and the
+    format manager must outlive the thread (the destructor stops it and waits).
 */
 class OfflineProcessing : public juce::Thread
 {
 public:
     static constexpr int blockSize = 1024;
+
+    /** Decoding runs ahead of the analysis on a thread of its own, by at most numSlots slots of
+        blocksPerSlot blocks (2 MB for a stereo file). */
+    static constexpr int blocksPerSlot = 16;
+    static constexpr int numSlots = 16;
 
     /** The file is read this many bytes at a time, whatever the reader asks for. */
     static constexpr int readBufferBytes = 1 << 16;
@@ -65,6 +78,10 @@ public:
         after the thread has ended. */
     const AnalysisResult& getResult() const noexcept        { return result; }
 
+    /** Why the file could not be read; none when it was, or when the thread was asked to exit
+        first. Read it only after the thread has ended. */
+    FileFailure getFailure() const noexcept                 { return failure; }
+
     /** Asks the thread to exit and waits for it, however long it takes: a thread is never killed. */
     void stopAndWait();
 
@@ -73,6 +90,8 @@ private:
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
         bool isUncompressed = false;    // WAV or AIFF: its length can be checked against its size
+        FileFailure failure = FileFailure::none;
+        bool isFloat64Wav = false;      // read by our own reader, which decodes 64-bit floats
     };
 
     OpenedFile openFile() const;
@@ -80,6 +99,7 @@ private:
 
     const juce::File file;
     AnalysisResult result;
+    FileFailure failure = FileFailure::none;
     AnalysedFileInfo& fileInfo;
     juce::AudioFormatManager& formatManager;
     const EngineFactory factory;

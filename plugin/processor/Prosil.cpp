@@ -146,6 +146,9 @@ void Prosil::endBlock (int numFrames)
 
 void Prosil::query()
 {
+    if (engine == nullptr)
+        return;
+
     samplesSinceQuery = 0;
 
     // May run where a host is waiting: nothing may escape, and a failure of any kind keeps the

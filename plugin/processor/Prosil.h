@@ -97,9 +97,12 @@ public:
     /** The seconds of audio after which the engine is queried (strictly more than this). */
     static constexpr float queryIntervalSeconds = 4.0f;
 
+    /** Queries the engine now and restarts the 4-second count; a failed query keeps the previous
+        result. For an owner that has fed all it will (the end of a file). */
+    void query();
+
 private:
     void feedEngine (float* const* channels, int numBufferChannels, int numFrames);
-    void query();
     bool queryScores (AnalysisResult& fresh);
     bool queryRankedLists (AnalysisResult& fresh);
 

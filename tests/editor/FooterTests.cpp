@@ -375,12 +375,12 @@ TEST_F (FileFooterTest, TheWideButtonNamesTheAnalysedFileUntilTheNextAnalysisSta
     finishAnalysis();
     EXPECT_EQ (button.getButtonText(), "other.wav");
 
-    // A file that cannot be read still ends its analysis, and is named like any other.
+    // A file that cannot be read still ends its analysis, and is named with the reason.
     const auto broken = folder.getChildFile ("broken.wav");
     ASSERT_TRUE (broken.replaceWithText ("not audio"));
     controller().analyseFile (broken.getFullPathName());
     finishAnalysis();
-    EXPECT_EQ (button.getButtonText(), "broken.wav");
+    EXPECT_EQ (button.getButtonText(), "broken.wav - Not an audio file");
 }
 
 //==============================================================================

@@ -156,8 +156,9 @@ TEST_F (OfflineAnalysisTest, EveryFormatFinishesInOrderAndReportsTheFile)
         EXPECT_EQ (info.modificationTime, file.getLastModificationTime().toMilliseconds());
         EXPECT_NE (info.modificationTime, 0);
 
-        // Shorter than four seconds: the engine is never asked.
-        EXPECT_EQ (controller().getResult(), AnalysisResult());
+        // Shorter than four seconds: asked once, at the end.
+        EXPECT_NE (controller().getResult(), AnalysisResult());
+        EXPECT_EQ (controller().getFailure(), FileFailure::none);
     }
 }
 
@@ -186,13 +187,27 @@ TEST_F (OfflineAnalysisTest, TenSecondsInCMajorGiveCMajor)
     EXPECT_NEAR (result.tuningFrequency, 440.0f, 3.0f);
 }
 
-TEST_F (OfflineAnalysisTest, LessThanFourSecondsGiveNoResult)
+TEST_F (OfflineAnalysisTest, ShortFilesAndTheEndOfAFileCount)
 {
+    // Shorter than one query interval: the query after the last block gives the key.
     analyse (writeCadence ("short.wav", 3.9, 440.0));
 
-    EXPECT_EQ (controller().getResult(), AnalysisResult());
-    EXPECT_EQ (controller().getResult().tuningFrequency, 0.0f);
+    EXPECT_EQ (controller().getResult().fullProfileKeys[0].key, tavrel::MusicTheory::parseKeyText ("C:maj"));
+    EXPECT_NEAR (controller().getResult().tuningFrequency, 440.0f, 3.0f);
     EXPECT_EQ (recorder.milestones().back(), "fileInfoChanged");
+
+    // Ten seconds of silence, then 3.5 s of music: without the last query only the first
+    // query (just over 4 s, all silence) and the second (just over 8 s) would count, and the
+    // music would never be heard.
+    const auto rate = 44100.0;
+    const auto silent = (juce::int64) (10.0 * rate), total = (juce::int64) (13.5 * rate);
+    const auto cadence = brelt::test::cMajorCadence (rate, total - silent, 440.0);
+    const auto file = folder.getChildFile ("late.wav");
+    ASSERT_TRUE (brelt::test::writeAudioFile (file, rate, 2, 16, total, [&] (int channel, juce::int64 frame)
+                                              { return frame < silent ? 0.0f : cadence (channel, frame - silent); }));
+    analyse (file);
+
+    EXPECT_EQ (controller().getResult().fullProfileKeys[0].key, tavrel::MusicTheory::parseKeyText ("C:maj"));
 }
 
 TEST_F (OfflineAnalysisTest, AnalysingFromTheRealtimePageShowsTheFilePageFirst)
@@ -258,16 +273,17 @@ TEST_F (OfflineAnalysisTest, UnreadableFileFinishesWithNoResultAndNoStalePropert
     {
         const char* name;
         std::function<void (const juce::File&)> make;
+        FileFailure failure;
     };
 
     const Case cases[] {
-        { "empty.wav",      [] (const juce::File& f) { f.create(); } },
-        { "truncated.wav",  [&] (const juce::File& f) { f.replaceWithData (goodBytes.getData(), 30); } },
-        { "corrupt.flac",   [&] (const juce::File& f) { f.replaceWithData (noise.getData(), noise.getSize()); } },
-        { "corrupt.aif",    [&] (const juce::File& f) { f.replaceWithData (noise.getData(), noise.getSize()); } },
-        { "letter.wav",     [] (const juce::File& f) { f.replaceWithText ("Dear user, this is not audio.\n"); } },
-        { "song.mp9",       [&] (const juce::File& f) { f.replaceWithData (goodBytes.getData(), goodBytes.getSize()); } },
-        { "missing.ogg",    [] (const juce::File&) {} },
+        { "empty.wav",      [] (const juce::File& f) { f.create(); }, FileFailure::empty },
+        { "truncated.wav",  [&] (const juce::File& f) { f.replaceWithData (goodBytes.getData(), 30); }, FileFailure::damaged },
+        { "corrupt.flac",   [&] (const juce::File& f) { f.replaceWithData (noise.getData(), noise.getSize()); }, FileFailure::notAudio },
+        { "corrupt.aif",    [&] (const juce::File& f) { f.replaceWithData (noise.getData(), noise.getSize()); }, FileFailure::notAudio },
+        { "letter.wav",     [] (const juce::File& f) { f.replaceWithText ("Dear user, this is not audio.\n"); }, FileFailure::notAudio },
+        { "song.mp9",       [&] (const juce::File& f) { f.replaceWithData (goodBytes.getData(), goodBytes.getSize()); }, FileFailure::unsupportedFormat },
+        { "missing.ogg",    [] (const juce::File&) {}, FileFailure::missing },
     };
 
     for (const auto& c : cases)
@@ -285,6 +301,7 @@ TEST_F (OfflineAnalysisTest, UnreadableFileFinishesWithNoResultAndNoStalePropert
 
         EXPECT_EQ (recorder.milestones(), startAndFinish);
         EXPECT_EQ (controller().getResult(), AnalysisResult());
+        EXPECT_EQ (controller().getFailure(), c.failure);
 
         const auto info = controller().getFileInfo();
         EXPECT_EQ (info.fileName, c.name);
@@ -297,7 +314,7 @@ TEST_F (OfflineAnalysisTest, UnreadableFileFinishesWithNoResultAndNoStalePropert
 
 TEST_F (OfflineAnalysisTest, FileCutShortInItsAudioIsAnalysedAsTheShorterFile)
 {
-    // The header still promises 8.5 s; about 2 s are left, too little for a result.
+    // The header still promises 8.5 s; about 2 s are left, which are analysed.
     const auto whole = writeCadence ("whole.wav", 8.5, 440.0);
     juce::MemoryBlock bytes;
     ASSERT_TRUE (whole.loadFileAsData (bytes));
@@ -308,7 +325,8 @@ TEST_F (OfflineAnalysisTest, FileCutShortInItsAudioIsAnalysedAsTheShorterFile)
 
     EXPECT_EQ (recorder.milestones(), (std::vector<std::string> { "viewChanged", "analysisStarted", "analysisFinished",
                                                                   "resultChanged", "fileInfoChanged" }));
-    EXPECT_EQ (controller().getResult(), AnalysisResult());
+    EXPECT_NE (controller().getResult(), AnalysisResult());
+    EXPECT_EQ (controller().getFailure(), FileFailure::none);
 
     const auto info = controller().getFileInfo();
     EXPECT_EQ (info.sampleRate.load(), 44100.0f);

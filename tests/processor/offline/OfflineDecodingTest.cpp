@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,12 +100,15 @@ std::vector<Call> expectedCalls (juce::AudioFormatManager& formats, const juce::
     juce::AudioBuffer<float> buffer (juce::jmin ((int) reader->numChannels, 2), blockSize);
     std::vector<Call> calls;
 
-    for (juce::int64 position = 0; position <= length; position += blockSize)
+    // The last block ends with the file: nothing past it reaches the engine.
+    for (juce::int64 position = 0; position < length; position += blockSize)
     {
-        if (! reader->read (&buffer, 0, blockSize, position, true, true))
+        const auto numFrames = (int) juce::jmin ((juce::int64) blockSize, length - position);
+
+        if (! reader->read (&buffer, 0, numFrames, position, true, true))
             buffer.clear();
 
-        calls.push_back ({ blockSize, hashSamples (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), blockSize) });
+        calls.push_back ({ numFrames, hashSamples (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numFrames) });
     }
 
     return calls;
@@ -172,8 +176,82 @@ TEST (OfflineDecodingTest, EngineGetsTheSamplesAPlainReaderDecodesInTheSameBlock
 
         const auto expected = expectedCalls (formats, file, length);
         EXPECT_EQ (recordedChannels, c.numChannels);
-        EXPECT_EQ (recordedCalls().size(), (size_t) (length / OfflineProcessing::blockSize + 1));
+        EXPECT_EQ (recordedCalls().size(), (size_t) ((length + OfflineProcessing::blockSize - 1) / OfflineProcessing::blockSize));
         EXPECT_TRUE (recordedCalls() == expected);
+    }
+}
+} // namespace
+
+namespace
+{
+/** What the analysis tool does with a file: the whole file, first two channels, through one
+    engine in blocks of 4096, queried once at the end. */
+AnalysisResult analyseAsTheTool (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto numChannels = juce::jmin ((int) reader->numChannels, 2);
+
+    pROSiLIf* engine = nullptr;
+    EXPECT_EQ (pROSiLIf::create (engine, (float) reader->sampleRate, numChannels), pROSiLIf::success);
+
+    juce::AudioBuffer<float> buffer (numChannels, 4096);
+    std::vector<float*> channels;
+
+    for (int c = 0; c < numChannels; ++c)
+        channels.push_back (buffer.getWritePointer (c));
+
+    for (juce::int64 position = 0; position < reader->lengthInSamples; position += 4096)
+    {
+        const auto n = (int) juce::jmin ((juce::int64) 4096, reader->lengthInSamples - position);
+        reader->read (&buffer, 0, n, position, true, true);
+        engine->process (channels.data(), n);
+    }
+
+    pROSiLResultIf full, scale;
+    engine->getResult (full, 1);
+    engine->getResult (scale, 0);
+
+    AnalysisResult result;
+    result.tuningFrequency = full.getTuningFrequency();
+    toKeyEstimates (full.getKeys(), result.fullProfileKeys);
+    toKeyEstimates (scale.getKeys(), result.scaleProfileKeys);
+    pROSiLIf::destroy (engine);
+    return result;
+}
+
+TEST (OfflineDecodingTest, TheFilePageAndTheAnalysisToolAgree)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int numChannels;
+        double seconds;
+    };
+
+    // Shorter than a query interval, between two, and with more channels than are analysed.
+    const Case cases[] { { "short.wav", 44100.0, 2, 2.5 }, { "longer.flac", 48000.0, 1, 9.3 }, { "surround.wav", 44100.0, 6, 5.0 } };
+
+    brelt::test::TemporaryFolder folder;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        const auto numFrames = (juce::int64) (c.seconds * c.rate);
+        ASSERT_TRUE (brelt::test::writeAudioFile (file, c.rate, c.numChannels, 16, numFrames,
+                                                  brelt::test::cMajorCadence (c.rate, numFrames, 441.0)));
+
+        AnalysedFileInfo info;
+        OfflineProcessing job (file, info, formats);
+        job.startThread();
+        ASSERT_TRUE (job.waitForThreadToExit (60000));
+
+        const auto tool = analyseAsTheTool (formats, file);
+        EXPECT_NE (job.getResult(), AnalysisResult());
+        EXPECT_TRUE (job.getResult() == tool);
     }
 }
 } // namespace

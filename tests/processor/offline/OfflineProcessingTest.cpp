@@ -140,7 +140,7 @@ protected:
     AnalysedFileInfo info;
 };
 
-TEST_F (OfflineProcessingTest, ReadsWholeBlocksPastTheEndAndEndsProgressAboveOne)
+TEST_F (OfflineProcessingTest, FeedsExactlyTheFileAndEndsProgressAboveOne)
 {
     struct Case
     {
@@ -149,6 +149,8 @@ TEST_F (OfflineProcessingTest, ReadsWholeBlocksPastTheEndAndEndsProgressAboveOne
         float progress;
     };
 
+    // Progress counts whole blocks, the last reaching past the end; the engine gets the file's
+    // samples only, and is queried once after them.
     const Case cases[] { { 10000, 10, 1.024f }, { 2048, 3, 1.5f }, { 1024, 2, 2.0f } };
 
     for (const auto* extension : { ".wav", ".aif", ".flac", ".ogg" })
@@ -161,11 +163,12 @@ TEST_F (OfflineProcessingTest, ReadsWholeBlocksPastTheEndAndEndsProgressAboveOne
             const auto file = writeSine ("song" + juce::String (extension), 44100.0, 2, 16, c.length);
             const auto result = analyse (file);
 
-            EXPECT_EQ (EngineLog::get().framesProcessed.load(), (juce::int64) c.blocks * OfflineProcessing::blockSize);
+            EXPECT_EQ (EngineLog::get().framesProcessed.load(), c.length);
             EXPECT_FLOAT_EQ (info.progress.load(), c.progress);
             EXPECT_EQ (info.sampleRate.load(), 44100.0f);
             EXPECT_EQ (info.numChannels.load(), 2);
-            EXPECT_EQ (result, AnalysisResult());
+            EXPECT_EQ (EngineLog::get().queries.load(), 2);
+            EXPECT_EQ (result.tuningFrequency, 440.0f);
         }
     }
 }
@@ -199,9 +202,9 @@ TEST_F (OfflineProcessingTest, WavThatClaimsMoreThanItHoldsEndsWhereItsBytesEnd)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     const auto framesInFile = (juce::int64) bytes.getSize() / 4;
-    EXPECT_EQ (analyse (file), AnalysisResult());
+    analyse (file);
 
-    EXPECT_EQ (EngineLog::get().framesProcessed.load(), (framesInFile / 1024 + 1) * 1024);
+    EXPECT_EQ (EngineLog::get().framesProcessed.load(), framesInFile);
     EXPECT_GT (info.progress.load(), 1.0f);
     EXPECT_LT (info.progress.load(), 1.03f);
 }
@@ -227,16 +230,16 @@ TEST_F (OfflineProcessingTest, CompressedFileThatClaimsHoursIsAnalysedNoFurtherT
     EXPECT_GT (info.progress.load(), 1.0f);
 }
 
-TEST_F (OfflineProcessingTest, QueriesEveryFourSecondsAndKeepsTheLastQuery)
+TEST_F (OfflineProcessingTest, QueriesEveryFourSecondsAndOnceMoreAtTheEnd)
 {
-    // 10 s: queries after just over 4 and just over 8 seconds, each template 1 then template 0;
-    // the last two seconds reach the engine but no query.
+    // 10 s: queries after just over 4 and just over 8 seconds and after the last block, each
+    // template 1 then template 0; the result is the last query's.
     const auto tenSeconds = writeSine ("ten.wav", 44100.0, 2, 16, 441000);
     const auto result = analyse (tenSeconds);
 
-    EXPECT_EQ (EngineLog::get().queries.load(), 4);
-    EXPECT_EQ (EngineLog::get().templatesQueried.load(), 1010);
-    EXPECT_EQ (result.tuningFrequency, 442.0f);
+    EXPECT_EQ (EngineLog::get().queries.load(), 6);
+    EXPECT_EQ (EngineLog::get().templatesQueried.load(), 101010);
+    EXPECT_EQ (result.tuningFrequency, 444.0f);
     EXPECT_EQ (result.fullProfileKeys[0].key, tavrel::MusicTheory::parseKeyText ("C:maj"));
     EXPECT_EQ (result.fullProfileKeys[1].key, tavrel::MusicTheory::parseKeyText ("A:min"));
     EXPECT_FLOAT_EQ (result.fullProfileKeys[0].score, 0.6f);
@@ -244,8 +247,8 @@ TEST_F (OfflineProcessingTest, QueriesEveryFourSecondsAndKeepsTheLastQuery)
     EngineLog::get().clear();
     const auto short39 = writeSine ("short.wav", 44100.0, 2, 16, 171990);
 
-    EXPECT_EQ (analyse (short39), AnalysisResult());
-    EXPECT_EQ (EngineLog::get().queries.load(), 0);
+    EXPECT_EQ (analyse (short39).tuningFrequency, 440.0f);
+    EXPECT_EQ (EngineLog::get().queries.load(), 2);
 }
 
 TEST_F (OfflineProcessingTest, EngineIsMadeForTheFileRateAndAtMostTwoChannels)
@@ -292,7 +295,7 @@ TEST_F (OfflineProcessingTest, AFileWhoseExtensionNamesAnotherFormatIsReadByWhat
         analyse (misnamed);
 
         EXPECT_EQ (EngineLog::get().creates.load(), 1);
-        EXPECT_EQ (EngineLog::get().framesProcessed.load(), 3 * OfflineProcessing::blockSize);
+        EXPECT_EQ (EngineLog::get().framesProcessed.load(), 3000);
         EXPECT_EQ (info.sampleRate.load(), 22050.0f);
         EXPECT_EQ (info.numChannels.load(), 1);
     }
@@ -333,7 +336,12 @@ TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
 
     const auto missing = folder.getChildFile ("missing.wav");
 
-    for (const auto& file : { empty, truncated, text, corruptFlac, corruptOgg, unknown, missing })
+    const std::pair<juce::File, FileFailure> cases[] {
+        { empty, FileFailure::empty }, { truncated, FileFailure::damaged }, { text, FileFailure::notAudio },
+        { corruptFlac, FileFailure::notAudio }, { corruptOgg, FileFailure::notAudio },
+        { unknown, FileFailure::unsupportedFormat }, { missing, FileFailure::missing } };
+
+    for (const auto& [file, failure] : cases)
     {
         SCOPED_TRACE (file.getFileName());
         EngineLog::get().clear();
@@ -343,7 +351,12 @@ TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
         info.numChannels = 3;
         info.bitsPerSample = 5;
 
-        EXPECT_EQ (analyse (file), AnalysisResult());
+        OfflineProcessing job (file, info, formats, standInFactory());
+        job.startThread();
+        ASSERT_TRUE (job.waitForThreadToExit (60000));
+
+        EXPECT_EQ (job.getResult(), AnalysisResult());
+        EXPECT_EQ (job.getFailure(), failure);
         EXPECT_EQ (EngineLog::get().creates.load(), 0);
         EXPECT_EQ (info.progress.load(), 0.5f);
         EXPECT_EQ (info.sampleRate.load(), 1234.0f);
@@ -364,13 +377,14 @@ TEST_F (OfflineProcessingTest, HeadersTheReadersWouldMisreadAreRefused)
         int offset, numBytes;
         std::uint64_t value;
         bool bigEndian;
+        FileFailure failure;
     };
 
     const Case cases[] {
-        { "eight channels.flac", "fLaC", 20, 1, 0x0e | 0x00, true },   // channels - 1 = 7, bits unchanged below
-        { "twelve bits.wav", "fmt ", 22, 2, 12, false },
-        { "twelve bits.aif", "COMM", 14, 2, 12, true },
-        { "sixty-five channels.wav", "fmt ", 10, 2, 65, false },
+        { "eight channels.flac", "fLaC", 20, 1, 0x0e | 0x00, true, FileFailure::damaged },   // channels - 1 = 7, bits unchanged below
+        { "twelve bits.wav", "fmt ", 22, 2, 12, false, FileFailure::unsupportedFormat },
+        { "twelve bits.aif", "COMM", 14, 2, 12, true, FileFailure::unsupportedFormat },
+        { "sixty-five channels.wav", "fmt ", 10, 2, 65, false, FileFailure::damaged },
     };
 
     for (const auto& c : cases)
@@ -396,7 +410,12 @@ TEST_F (OfflineProcessingTest, HeadersTheReadersWouldMisreadAreRefused)
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
         info.sampleRate = 1234.0f;
-        EXPECT_EQ (analyse (file), AnalysisResult());
+        OfflineProcessing job (file, info, formats, standInFactory());
+        job.startThread();
+        ASSERT_TRUE (job.waitForThreadToExit (60000));
+
+        EXPECT_EQ (job.getResult(), AnalysisResult());
+        EXPECT_EQ (job.getFailure(), c.failure);
         EXPECT_EQ (EngineLog::get().creates.load(), 0);
         EXPECT_EQ (info.sampleRate.load(), 1234.0f);
     }

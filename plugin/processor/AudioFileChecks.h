@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/**
+    Why a file could not be analysed; none when it was. Each has its own text for the file page
+    (getFailureText).
+*/
+enum class FileFailure
+{
+    none,
+    missing,                // no file at the path, or it cannot be opened
+    empty,                  // no bytes at all
+    unsupportedFormat,      // an extension no registered format claims, or a sample format no reader decodes
+    notAudio,               // no format recognises what the file holds
+    damaged,                // a header or chunk that contradicts the file (sizes, counts, channels, rate)
+    metadataTooLarge,       // a WAV or AIFF metadata chunk larger than maximumMetadataChunkBytes
+    tooManyChunks           // a WAV or AIFF file of more than maximumChunks chunks
+};
+
+/** The failure in the page's words, without a full stop ("Damaged audio file"); empty for none. */
+juce::String getFailureText (FileFailure failure);
+
+/**
+    The checks a WAV or AIFF file passes before JUCE's readers see it. Those readers trust every
+    size and count in a file: a metadata chunk claiming gigabytes makes them allocate that much, a
+    cue or marker count that lies makes them fill their metadata for minutes. The walk here
+    follows the readers' own through the chunks and holds each chunk they read whole against the
+    file's size, its counts against the chunk's size, and the whole against limits far above real
+    files. The audio chunk itself may reach past the end: a file cut short is analysed as the
+    shorter file it is.
+
+    Plain functions of the stream they are given (they move its position); any thread.
+*/
+namespace AudioFileChecks
+{
+    /** A metadata chunk that the readers copy into memory may be at most this large; real ones
+        (broadcast info, cue lists, loops, comments) take kilobytes. */
+    static constexpr juce::int64 maximumMetadataChunkBytes = 1 << 20;
+
+    /** A file may have at most this many chunks; real ones have a few dozen. */
+    static constexpr int maximumChunks = 100000;
+
+    /** What the check found: whether the file is a RIFF/RF64 WAVE or FORM AIFF/AIFC at all, the
+        failure if its chunks do not hold, and for WAV the sample width that needs our own reader
+        (64-bit float) or none (other widths over 32 bits). */
+    struct Outcome
+    {
+        bool isWavOrAiff = false;
+        FileFailure failure = FileFailure::none;
+        bool isFloat64Wav = false;
+        bool isWiderThan32Bits = false;     // WAV samples wider than JUCE's reader takes
+    };
+
+    /** Checks the stream's file from its start; a file that is neither WAV nor AIFF passes with
+        isWavOrAiff false. */
+    Outcome check (juce::InputStream& stream);
+}
+
+/**
+    A buffered reader of a file stream that knows where the file ends: a read past the end returns
+    nothing at once, and a skip only moves the position, however far. (juce::BufferedInputStream
+    seeks and zero-fills its whole buffer for every read past the end, which makes readers that
+    loop on a lying count crawl.) Reads at most bufferSize bytes from the file at a time.
+
+    One thread at a time, as any stream.
+*/
+class EndAwareFileStream : public juce::InputStream
+{
+public:
+    EndAwareFileStream (std::unique_ptr<juce::FileInputStream> source, int bufferSize);
+
+    juce::int64 getTotalLength() override                   { return totalLength; }
+    bool isExhausted() override                             { return position >= totalLength; }
+    juce::int64 getPosition() override                      { return position; }
+    bool setPosition (juce::int64 newPosition) override;
+    int read (void* destBuffer, int maxBytesToRead) override;
+    void skipNextBytes (juce::int64 numBytesToSkip) override;
+
+private:
+    std::unique_ptr<juce::FileInputStream> source;
+    juce::HeapBlock<char> buffer;
+    const int bufferSize;
+    const juce::int64 totalLength;
+    juce::int64 position = 0, bufferStart = 0, bufferEnd = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (EndAwareFileStream)
+};
+
+/**
+    A reader for WAV files of 64-bit IEEE float samples (format 3, or extensible with the float
+    sub-format), which JUCE's WAV reader refuses to decode. Samples are delivered as 32-bit floats.
+    Returns null when the stream is not such a file; on success the reader owns the stream, on
+    failure the stream is deleted. Check the file with AudioFileChecks first.
+*/
+std::unique_ptr<juce::AudioFormatReader> createFloat64WavReader (juce::InputStream* stream);
