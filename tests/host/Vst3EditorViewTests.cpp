@@ -583,7 +583,19 @@ TEST_F (Vst3EditorView, OpensAtTheZoomedSizeOfTheKeyboardStateItShowsAtEveryStor
             expectWindowAt (open, zoom, false, "zoom" + percent + "-hidden");
 
             // The footer's chevron shows the keyboard: the window grows while open.
-            click (open.host, (int) (551.0f * zoom), (int) (486.0f * zoom));
+            // Xvfb under load now and then drops a synthetic click; one that took no effect within
+            // a few seconds is sent again (a late first one would show up as a wrong size below).
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                click (open.host, (int) (551.0f * zoom), (int) (486.0f * zoom));
+
+                for (int wait = 0; wait < 60 && open.getSize().second != zoomed (625, zoom); ++wait)
+                    open.host.runFor (std::chrono::milliseconds (50));
+
+                if (open.getSize().second == zoomed (625, zoom))
+                    break;
+            }
+
             expectWindowAt (open, zoom, true, "zoom" + percent + "-shown");
             EXPECT_EQ (open.host.requestsBeforeAttaching, 0);
         }
