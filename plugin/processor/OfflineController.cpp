@@ -1,5 +1,7 @@
 #include "plugin/processor/OfflineController.h"
 
+#include <atomic>
+
 #include "plugin/processor/OfflineProcessing.h"
 #include "plugin/processor/PluginProcessor.h"
 
@@ -19,6 +21,44 @@ struct OfflineController::Job
     AnalysedFileInfo info;
     std::unique_ptr<OfflineProcessing> thread;
 };
+
+namespace
+{
+constexpr int unloadWaitMilliseconds = 3000;
+
+/** Counts the jobs left to end on their own. Its end, when the library is unloaded or the process
+    exits, waits for them, bounded: a job stuck in a system call for longer is given up on. */
+struct LeftJobs
+{
+    ~LeftJobs()
+    {
+        OfflineController::waitForLeftJobs (unloadWaitMilliseconds);
+    }
+
+    std::atomic<int> running { 0 };
+};
+
+LeftJobs& getLeftJobs()
+{
+    static LeftJobs leftJobs;
+    return leftJobs;
+}
+} // namespace
+
+bool OfflineController::waitForLeftJobs (int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMilliseconds);
+
+    while (getLeftJobs().running.load() > 0)
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
 
 OfflineController::OfflineController (PluginProcessor& ownerToUse)
     : AnalysisPageState (ownerToUse, ViewController::filePage)
@@ -45,9 +85,18 @@ void OfflineController::stopJob()
     if (job->thread->isThreadRunning())
     {
         std::shared_ptr<Job> orphan (job.release());
+        auto& leftJobs = getLeftJobs();
+        ++leftJobs.running;
 
-        if (juce::Thread::launch ([orphan] { orphan->thread->waitForThreadToExit (-1); }))
+        if (juce::Thread::launch ([orphan, &leftJobs]() mutable
+                                  {
+                                      orphan->thread->waitForThreadToExit (-1);
+                                      orphan.reset();
+                                      --leftJobs.running;
+                                  }))
             return;
+
+        --leftJobs.running;
     }
 
     job.reset();

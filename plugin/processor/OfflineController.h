@@ -98,6 +98,11 @@ public:
     /** While the thread runs: progressChanged. Once it has ended: takes the result and finishes. */
     void timerCallback() override;
 
+    /** Waits at most timeoutMilliseconds for the jobs let go of while stuck (from every instance)
+        to end; true once none runs. The library waits for them this way, bounded, when it is
+        unloaded, so that no job goes on running its code. Any thread. */
+    static bool waitForLeftJobs (int timeoutMilliseconds);
+
 private:
     struct Job;
 

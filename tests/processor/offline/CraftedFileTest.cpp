@@ -440,11 +440,13 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
 
     // Code that waited for the stuck job would be let go by this after 5 s, and fail below.
     std::atomic<bool> done { false };
+    std::atomic<bool> released { false };
     std::thread watchdog ([&]
     {
         for (int i = 0; i < 500 && ! done; ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
+        released = true;
         stalled.release();
     });
 
@@ -475,10 +477,18 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
         EXPECT_LT (elapsedSeconds (start), 2.0);
     }
 
+    // Waiting for the jobs left behind gives up at its bound while the pipe holds them.
+    const auto gaveUp = ! OfflineController::waitForLeftJobs (50);
+
+    if (! released)
+    {
+        EXPECT_TRUE (gaveUp);
+    }
+
     done = true;
     watchdog.join();
 
     // The jobs left behind end once the pipe lets them through.
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_TRUE (OfflineController::waitForLeftJobs (10000));
 }
 } // namespace
