@@ -357,8 +357,9 @@ TEST_F (AnalysisPages, TheOpenButtonShowsTheFileInWorkFromTheDialogToTheResult)
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FALSE (harness.offline().isAnalysing());
 
+    // Long enough that the analysis is still in work at the first timer tick on a fast machine.
     const auto song = folder.getChildFile ("chosen.wav");
-    ASSERT_TRUE (brelt::test::writeAudioFile (song, sampleRate, 1, 16, (juce::int64) (5.0 * sampleRate), cadence (5.0)));
+    ASSERT_TRUE (brelt::test::writeAudioFile (song, sampleRate, 1, 16, (juce::int64) (30.0 * sampleRate), cadence (30.0)));
 
     button.setToggleState (true, juce::dontSendNotification);
     file().fileChosen (song);
