@@ -26,8 +26,13 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
+// GCC 12 sees the malloc behind this replaced operator new and the free behind the delete below
+// as a mismatched pair once both are inlined into a caller; they are the matching pair here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete (void* p) noexcept                 { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept    { std::free (p); }
+#pragma GCC diagnostic pop
 
 namespace tavrel::MusicTheory
 {
