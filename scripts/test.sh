@@ -57,7 +57,8 @@ echo "=== Thread tests under ThreadSanitizer"
 configure_and_build build/tsan -DBRELT_SANITIZE=thread -DBRELT_BUILD_BENCHMARKS=OFF
 tsan_options="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_env/tsan.supp"
 TSAN_OPTIONS="$tsan_options" run_ctest build/tsan -L threads
+# The plug-in's window opened and closed while audio runs, in a real X window.
 TSAN_OPTIONS="$tsan_options" xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build/tsan --output-on-failure -L window_threads
+    ctest --test-dir build/tsan --output-on-failure -L display -R 'Vst3EditorView\.OpensAndClosesFiftyTimesWhileAudioRuns'
 
 echo "=== All tests passed"
