@@ -243,7 +243,9 @@ TEST (MarkupRobustness, HostileShapesAreCutOffAndReported)
         EXPECT_EQ (r.lines.empty() ? std::string() : r.lines.front(), shape.firstLine);
 
         if (! shape.laterLine.empty())
+        {
             EXPECT_NE (std::find (r.lines.begin(), r.lines.end(), shape.laterLine), r.lines.end());
+        }
 
         exercise (shape.markup, shape.constants);
 
