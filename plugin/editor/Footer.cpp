@@ -1,15 +1,9 @@
 #include "plugin/editor/Footer.h"
 
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/TooltipTexts.h"
 #include "plugin/editor/ViewArtwork.h"
 #include "ui_toolkit/DrawableFills.h"
-
-namespace
-{
-    constexpr juce::uint32 backgroundColour = Palette::windowBackground;
-    constexpr juce::uint32 controlRowColour = Palette::panel;
-    constexpr juce::uint32 chevronColour = Palette::brightText;
-} // namespace
 
 Footer::Footer (PluginProcessor& processor, AnalysisPageState& pageStateToUse)
     : pageState (pageStateToUse),
@@ -133,19 +127,19 @@ void Footer::paint (juce::Graphics& g)
     const auto buttonBounds = keyboardButton.getBounds();
     const auto top = buttonBounds.getHeight();
 
-    g.setColour (juce::Colour (backgroundColour));
+    g.setColour (juce::Colour (Palette::windowBackground));
     g.fillRect (0, top, getWidth(), std::max (0, getHeight() - top));
 
     if (! pageState.getKeyboardShown())
         return;
 
-    g.setColour (juce::Colour (controlRowColour));
+    g.setColour (juce::Colour (Palette::panel));
     g.fillRect (buttonBounds.getX() + 6, buttonBounds.getY(), std::max (0, buttonBounds.getWidth() - 12),
                 buttonBounds.getHeight());
 
     if (chevron != nullptr)
     {
-        tavrel::setDrawableFill (*chevron, juce::Colour (chevronColour));
+        tavrel::setDrawableFill (*chevron, juce::Colour (Palette::brightText));
         chevron->drawWithin (g, WideRectangleButton::getChevronBounds (getWidth()), juce::RectanglePlacement::centred, 1.0f);
     }
 }

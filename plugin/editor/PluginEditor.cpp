@@ -2,12 +2,11 @@
 
 #include <utility>
 
+#include "plugin/editor/Palette.h"
 #include "plugin/processor/PluginProcessor.h"
 
 namespace
 {
-constexpr juce::uint32 windowBackground = Palette::windowBackground;
-
 // Around the pages: the header's height less the overlap, the side margins and the bottom margin.
 constexpr int pageOverlap = 6;
 constexpr int pageSideMargin = 18;
@@ -181,7 +180,7 @@ void PluginEditor::keyboardShownChanged()
 
 void PluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (windowBackground));
+    g.fillAll (juce::Colour (Palette::windowBackground));
 }
 
 void PluginEditor::resized()
