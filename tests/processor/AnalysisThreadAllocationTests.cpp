@@ -13,6 +13,19 @@
 #include "plugin/processor/PluginProcessor.h"
 #include "instrumentation/AudioThreadChecks.h"
 
+namespace
+{
+/** The block-th block of a steady tone, on both channels. */
+void fillWithTone (juce::AudioBuffer<float>& buffer, int block)
+{
+    const auto blockSize = buffer.getNumSamples();
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (channel, i, 0.25f * (float) std::sin (0.03 * (block * blockSize + i)));
+}
+} // namespace
+
 TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothingOnTheAudioThread)
 {
     constexpr double sampleRate = 48000.0;
@@ -28,9 +41,7 @@ TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothi
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, 0.25f * (float) std::sin (0.03 * (block * blockSize + i)));
+        fillWithTone (buffer, block);
 
         {
             const brelt::test::ScopedAudioThreadChecks counting;
@@ -64,9 +75,7 @@ TEST (AnalysisThreadAllocations, AHostAheadOfRealTimeAllocatesNothingOnTheAudioT
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, 0.25f * (float) std::sin (0.03 * (block * blockSize + i)));
+        fillWithTone (buffer, block);
 
         const brelt::test::ScopedAudioThreadChecks counting;
         processor.processBlock (buffer, midi);
