@@ -24,24 +24,16 @@ struct OfflineController::Job
 
 namespace
 {
-constexpr int unloadWaitMilliseconds = 3000;
+// How long the plug-in's end waits for the jobs it let go of: enough for one that was only busy
+// to see its exit flag, short enough that closing a host's project never hangs on a stuck one.
+constexpr int closeWaitMilliseconds = 500;
 
-/** Counts the jobs left to end on their own. Its end, when the library is unloaded or the process
-    exits, waits for them, bounded: a job stuck in a system call for longer is given up on. */
-struct LeftJobs
+/** The number of jobs left to end on their own, from every instance. Trivially destructible, so
+    that a job ending during the process's exit still finds it. */
+std::atomic<int>& getLeftJobs()
 {
-    ~LeftJobs()
-    {
-        OfflineController::waitForLeftJobs (unloadWaitMilliseconds);
-    }
-
-    std::atomic<int> running { 0 };
-};
-
-LeftJobs& getLeftJobs()
-{
-    static LeftJobs leftJobs;
-    return leftJobs;
+    static std::atomic<int> running { 0 };
+    return running;
 }
 } // namespace
 
@@ -49,7 +41,7 @@ bool OfflineController::waitForLeftJobs (int timeoutMilliseconds)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMilliseconds);
 
-    while (getLeftJobs().running.load() > 0)
+    while (getLeftJobs().load() > 0)
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
@@ -67,7 +59,10 @@ OfflineController::OfflineController (PluginProcessor& ownerToUse)
 
 OfflineController::~OfflineController()
 {
+    // A job let go of runs the engine's code and reads its shared tables, which go with the
+    // library; it is given a moment to end before the plug-in does.
     stopJob();
+    waitForLeftJobs (closeWaitMilliseconds);
 }
 
 void OfflineController::stopJob()
@@ -86,17 +81,17 @@ void OfflineController::stopJob()
     {
         std::shared_ptr<Job> orphan (job.release());
         auto& leftJobs = getLeftJobs();
-        ++leftJobs.running;
+        ++leftJobs;
 
         if (juce::Thread::launch ([orphan, &leftJobs]() mutable
                                   {
                                       orphan->thread->waitForThreadToExit (-1);
                                       orphan.reset();
-                                      --leftJobs.running;
+                                      --leftJobs;
                                   }))
             return;
 
-        --leftJobs.running;
+        --leftJobs;
     }
 
     job.reset();

@@ -99,8 +99,8 @@ public:
     void timerCallback() override;
 
     /** Waits at most timeoutMilliseconds for the jobs let go of while stuck (from every instance)
-        to end; true once none runs. The library waits for them this way, bounded, when it is
-        unloaded, so that no job goes on running its code. Any thread. */
+        to end; true once none runs. The controller's destructor waits for them this way, briefly,
+        so that a job that was only busy ends before the plug-in goes. Any thread. */
     static bool waitForLeftJobs (int timeoutMilliseconds);
 
 private:
