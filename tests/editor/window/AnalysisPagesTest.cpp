@@ -7,6 +7,7 @@
 #include "plugin/processor/AnalysisProcessor.h"
 #include "tests/editor/window/EditorTestSupport.h"
 #include "tests/processor/offline/AudioFileWriter.h"
+#include "tests/processor/offline/StalledFile.h"
 
 using brelt::test::EditorHarness;
 using brelt::test::settle;
@@ -357,30 +358,34 @@ TEST_F (AnalysisPages, TheOpenButtonShowsTheFileInWorkFromTheDialogToTheResult)
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FALSE (harness.offline().isAnalysing());
 
-    // Long enough that the analysis is still in work at the first timer tick on a fast machine.
-    const auto song = folder.getChildFile ("chosen.wav");
-    ASSERT_TRUE (brelt::test::writeAudioFile (song, sampleRate, 1, 16, (juce::int64) (30.0 * sampleRate), cadence (30.0)));
+    // Stalled in opening the file, the analysis is in work for as long as the test needs.
+    brelt::test::StalledFile stalled (folder.getChildFile ("stalled.wav"));
+    ASSERT_TRUE (stalled.made);
 
     button.setToggleState (true, juce::dontSendNotification);
-    file().fileChosen (song);
+    file().fileChosen (stalled.file);
     EXPECT_EQ (harness.getProcessor().getSettings().getRecentDirectory(), folder.getFolder());
     EXPECT_TRUE (harness.offline().isAnalysing());
     EXPECT_EQ (EditorHarness::getKeyTexts (file()), juce::StringArray ({ "---", "---", "---" }));
 
     // While the thread runs the button stays on and shows the progress below 1.
-    bool sawProgress = false;
-    brelt::test::pumpMessagesUntil ([&]
-    {
-        if (harness.offline().isAnalysing() && button.getProgress() < 1.0f)
-        {
-            sawProgress = true;
-            EXPECT_TRUE (button.getToggleState());
-        }
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([&] { return button.getProgress() < 1.0f; }, 10000));
+    EXPECT_TRUE (harness.offline().isAnalysing());
+    EXPECT_TRUE (button.getToggleState());
 
-        return ! harness.offline().isAnalysing();
-    }, 30000);
+    // Let through, it reads as an empty file; a file of music then ends with its result.
+    stalled.release();
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([this] { return ! harness.offline().isAnalysing(); }, 30000));
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (button.getProgress(), 1.0f);
 
-    EXPECT_TRUE (sawProgress);
+    const auto song = folder.getChildFile ("chosen.wav");
+    ASSERT_TRUE (brelt::test::writeAudioFile (song, sampleRate, 1, 16, (juce::int64) (6.0 * sampleRate), cadence (6.0)));
+
+    button.setToggleState (true, juce::dontSendNotification);
+    file().fileChosen (song);
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([this] { return ! harness.offline().isAnalysing(); }, 30000));
+
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (button.getProgress(), 1.0f);
     EXPECT_EQ (EditorHarness::getKeyTexts (file())[0], "C:maj");

@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "plugin/processor/PluginProcessor.h"
 #include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/AudioFileWriter.h"
+#include "tests/processor/offline/StalledFile.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define BRELT_SANITIZED 1
@@ -36,6 +35,7 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
+using brelt::test::StalledFile;
 using brelt::test::TemporaryFolder;
 
 constexpr double rate = 22050.0;
@@ -396,39 +396,6 @@ TEST (CraftedFileTest, ReadingPastTheEndCostsNothing)
 }
 
 //==============================================================================
-/** A named pipe with no writer: opening it for reading blocks until a writer comes, so a file
-    analysis on it is stuck in a call that no exit request can reach. */
-class StalledFile
-{
-public:
-    explicit StalledFile (const juce::File& fileToUse) : file (fileToUse)
-    {
-        made = mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
-    }
-
-    ~StalledFile()      { release(); }
-
-    /** Lets a reader blocked in opening the pipe through (it then reads an empty file). */
-    void release()
-    {
-        for (int attempt = 0; made && attempt < 50; ++attempt)
-        {
-            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-
-            if (fd >= 0)
-            {
-                ::close (fd);
-                return;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-    }
-
-    const juce::File file;
-    bool made = false;
-};
-
 TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
 {
     const TemporaryFolder folder;

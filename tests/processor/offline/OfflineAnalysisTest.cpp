@@ -13,6 +13,7 @@
 #include "plugin/processor/Synth.h"
 #include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/AudioFileWriter.h"
+#include "tests/processor/offline/StalledFile.h"
 
 namespace
 {
@@ -101,8 +102,11 @@ protected:
         return write (name, rate, 2, 16, frames, brelt::test::cMajorCadence (rate, frames, tuningHz));
     }
 
-    /** A minute at a high rate: long enough that its analysis is still running at the first
-        timer tick, however fast the machine. */
+    /** Until the controller's first tick, one timer interval after the start, a job counts as
+        running however fast the machine is. */
+    static constexpr int firstTickMilliseconds = 50;
+
+    /** A minute at a high rate: a job stopped soon after its start is stopped in the middle. */
     juce::File writeLongFile()
     {
         return writeSine ("long.wav", 96000.0, 2, 16, 60 * 96000);
@@ -164,8 +168,10 @@ TEST_F (OfflineAnalysisTest, EveryFormatFinishesInOrderAndReportsTheFile)
 
 TEST_F (OfflineAnalysisTest, ProgressIsReportedWhileTheThreadRuns)
 {
-    const auto file = writeLongFile();
-    controller().analyseFile (file.getFullPathName());
+    // Stalled in opening the file, the thread runs for as long as the test needs.
+    const brelt::test::StalledFile stalled (folder.getChildFile ("stalled.wav"));
+    ASSERT_TRUE (stalled.made);
+    controller().analyseFile (stalled.file.getFullPathName());
 
     ASSERT_TRUE (brelt::test::pumpMessagesUntil ([this] { return ! recorder.events.empty() && recorder.events.back() == "progressChanged"; }, 10000));
     EXPECT_TRUE (controller().isTimerRunning());
@@ -378,7 +384,7 @@ TEST_F (OfflineAnalysisTest, NewAnalysisStopsTheRunningOneFirst)
     const auto shortFile = writeSine ("short.wav", 22050.0, 1, 16, 10000);
 
     controller().analyseFile (longFile.getFullPathName());
-    brelt::test::pumpMessages (50);
+    brelt::test::pumpMessages (firstTickMilliseconds / 2);
     ASSERT_TRUE (controller().isAnalysing());
 
     recorder.events.clear();
@@ -402,7 +408,7 @@ TEST_F (OfflineAnalysisTest, ClosingThePluginDuringAnAnalysisStopsItPromptly)
     const auto file = writeLongFile();
 
     controller().analyseFile (file.getFullPathName());
-    brelt::test::pumpMessages (50);
+    brelt::test::pumpMessages (firstTickMilliseconds / 2);
     ASSERT_TRUE (controller().isAnalysing());
 
     controller().removeListener (&recorder);
