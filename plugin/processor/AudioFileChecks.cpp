@@ -202,6 +202,8 @@ Outcome checkAiff (juce::InputStream& in, juce::int64 fileSize)
         else if (chunkType == tag ("COMM"))
         {
             hasCommon = true;
+            in.skipNextBytes (6);   // channels, frames
+            outcome.isWiderThan32Bits = (juce::uint16) in.readShortBigEndian() > 32;
         }
         else if (chunkType == tag ("SSND"))
         {

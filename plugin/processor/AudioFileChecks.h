@@ -51,7 +51,7 @@ namespace AudioFileChecks
         bool isWavOrAiff = false;
         FileFailure failure = FileFailure::none;
         bool isFloat64Wav = false;
-        bool isWiderThan32Bits = false;     // WAV samples wider than JUCE's reader takes
+        bool isWiderThan32Bits = false;     // WAV or AIFF samples wider than JUCE's readers take
     };
 
     /** Checks the stream's file from its start; a file that is neither WAV nor AIFF passes with

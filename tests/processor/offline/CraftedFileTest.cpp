@@ -374,6 +374,41 @@ TEST (CraftedFileTest, SixtyFourBitFloatWavReadsLikeThirtyTwoBitFloat)
     EXPECT_EQ (analyse (save (folder, "int64.wav", integers)).failure, FileFailure::unsupportedFormat);
 }
 
+/** An AIFF file of 64-bit samples: floats in an AIFC file ("fl64"), or integers in a plain one. */
+Bytes sixtyFourBitAiff (bool isFloat)
+{
+    constexpr int numChannels = 2;
+    constexpr std::uint64_t frames = 4096;
+
+    // 22050 as an 80-bit extended float: exponent 14, the mantissa's leading one at bit 63.
+    const auto sampleRate = number (0x3fff + 14, 2, true) + number ((std::uint64_t) rate << (63 - 14), 8, true);
+    auto common = number (numChannels, 2, true) + number (frames, 4, true) + number (64, 2, true) + sampleRate;
+
+    if (isFloat)
+        common = common + Bytes { 'f', 'l', '6', '4', 0, 0 };
+
+    const auto sound = number (0, 8) + Bytes ((size_t) (frames * numChannels * 8), 0);
+    const char* type = isFloat ? "AIFC" : "AIFF";
+    Bytes body (type, type + 4);
+
+    if (isFloat)
+        body = body + honestChunk ("FVER", number (0xa2805140, 4, true), true);
+
+    body = body + honestChunk ("COMM", common, true) + honestChunk ("SSND", sound, true);
+    return chunk ("FORM", (std::uint32_t) body.size(), body, true);
+}
+
+TEST (CraftedFileTest, SixtyFourBitAiffIsAFormatNoReaderDecodes)
+{
+    const TemporaryFolder folder;
+
+    for (const auto isFloat : { true, false })
+    {
+        SCOPED_TRACE (isFloat ? "float" : "integer");
+        EXPECT_EQ (analyse (save (folder, "64.aif", sixtyFourBitAiff (isFloat))).failure, FileFailure::unsupportedFormat);
+    }
+}
+
 //==============================================================================
 TEST (CraftedFileTest, ReadingPastTheEndCostsNothing)
 {
