@@ -32,7 +32,7 @@ stop_stray_test_processes()
 {
     local prefix="$(pwd)/build/" pid command
     for pid in /proc/[0-9]*; do
-        command="$(tr '\0' ' ' < "$pid/cmdline" 2>/dev/null)" || continue
+        command="$(tr '\0' ' ' 2>/dev/null < "$pid/cmdline")" || continue
         if [[ "$command" == "$prefix"*"/tests/"* ]]; then
             kill -KILL "${pid#/proc/}" 2>/dev/null || true
         fi
