@@ -113,19 +113,13 @@ void StateParameter::disconnectFromHost()
 
 void StateParameter::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.add (listener);
+    listeners.add (listener);
 }
 
 void StateParameter::removeListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.remove (listener);
+    listeners.remove (listener);
 }
-
-// GCC 12 takes the listener list's iterator registration, which the iterator itself undoes, for a
-// dangling pointer wherever the call is inlined.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 
 void StateParameter::notifyListeners()
 {
@@ -158,7 +152,5 @@ void StateParameter::handleHostChange()
 
     notifyListeners();
 }
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 } // namespace tavrel

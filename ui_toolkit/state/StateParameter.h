@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "listeners/ListenerArray.h"
 #include "ui_toolkit/state/HostParameter.h"
 #include "ui_toolkit/state/ScaleDescription.h"
 
@@ -112,7 +113,7 @@ private:
     void handleHostChange();
     void storeOwnValue (float v);
 
-    juce::ListenerList<Listener> listeners;
+    ListenerArray<Listener> listeners;
     ValueSource* const source;
     std::atomic<float> value;
     std::atomic<bool> ownValue { false };
