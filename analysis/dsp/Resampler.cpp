@@ -25,6 +25,15 @@ struct CResamplePhaseTable
     std::vector<int> leftTaps, rightTaps;
 };
 
+/** The filter of one filter length, sampled 256 times per zero crossing, and the differences
+    between neighbouring samples that interpolate it. Read only once made, so resamplers of the
+    same filter length on any thread share it. */
+template <typename SampleType>
+struct CResampleFilterTable
+{
+    std::vector<SampleType> filter, differences;
+};
+
 namespace
 {
 constexpr float pi = 3.1415927f;
@@ -247,8 +256,7 @@ int CResampleKind<SampleType>::init()
     try
     {
         stream = allocateSamples<SampleType> (historyCapacity + inputCapacity);
-        filter = allocateSamples<SampleType> (tableLength);
-        differences = allocateSamples<SampleType> (tableLength);
+        makeFilterTable (tableLength);
     }
     catch (const std::bad_alloc&)
     {
@@ -256,7 +264,7 @@ int CResampleKind<SampleType>::init()
         throw;
     }
 
-    if (stream == nullptr || filter == nullptr || differences == nullptr)
+    if (stream == nullptr)
     {
         release();
         return tvlfStatusOutOfMemory;
@@ -264,7 +272,6 @@ int CResampleKind<SampleType>::init()
 
     std::memset (stream, 0, sizeof (SampleType) * (std::size_t) (historyCapacity + inputCapacity));
     origin = stream + historyCapacity;
-    makeFilterTable (tableLength);
 
     if constexpr (std::is_same<SampleType, float>::value)
     {
@@ -292,8 +299,8 @@ int CResampleKind<SampleType>::init()
 template <typename SampleType>
 void CResampleKind<SampleType>::release()
 {
-    releaseSamples (filter);
-    releaseSamples (differences);
+    filterTable.reset();
+    filter = differences = nullptr;
     releaseSamples (stream);
     releaseSamples (coefficients);
     releaseSamples (scratch);
@@ -428,31 +435,44 @@ int CResampleKind<SampleType>::prepare (float inRate, float outRate)
 template <typename SampleType>
 void CResampleKind<SampleType>::makeFilterTable (int length)
 {
-    SampleType* h = filter;
-    SampleType* d = differences;
+    // The design depends on the filter length alone (rolloff and beta follow from it).
+    static TvlfSharedTables<int, CResampleFilterTable<SampleType>> tables;
 
-    if constexpr (std::is_same<SampleType, float>::value)
+    filterTable = tables.get (length, [this, length]
     {
-        h[0] = rolloff;
+        auto table = std::make_shared<CResampleFilterTable<SampleType>>();
+        table->filter.resize ((std::size_t) length);
+        table->differences.resize ((std::size_t) length);
+        SampleType* h = table->filter.data();
+        SampleType* d = table->differences.data();
 
-        for (int i = 1; i < length; ++i)
+        if constexpr (std::is_same<SampleType, float>::value)
         {
-            h[i] = kaiser ((float) i, length) * sinc ((float) i / 256.0f);
-            d[i - 1] = h[i] - h[i - 1];
-        }
-    }
-    else
-    {
-        h[0] = (SampleType) (int) (rolloff * 32767.0f);
+            h[0] = rolloff;
 
-        for (int i = 1; i < length; ++i)
+            for (int i = 1; i < length; ++i)
+            {
+                h[i] = kaiser ((float) i, length) * sinc ((float) i / 256.0f);
+                d[i - 1] = h[i] - h[i - 1];
+            }
+        }
+        else
         {
-            h[i] = (SampleType) std::lrintf (kaiser ((float) i, length) * (sinc ((float) i / 256.0f) * 32767.0f));
-            d[i - 1] = (SampleType) (h[i] - h[i - 1]);
-        }
-    }
+            h[0] = (SampleType) (int) (rolloff * 32767.0f);
 
-    d[length - 1] = 0;
+            for (int i = 1; i < length; ++i)
+            {
+                h[i] = (SampleType) std::lrintf (kaiser ((float) i, length) * (sinc ((float) i / 256.0f) * 32767.0f));
+                d[i - 1] = (SampleType) (h[i] - h[i - 1]);
+            }
+        }
+
+        d[length - 1] = 0;
+        return std::shared_ptr<const CResampleFilterTable<SampleType>> (std::move (table));
+    });
+
+    filter = filterTable->filter.data();
+    differences = filterTable->differences.data();
 }
 
 template <typename SampleType>

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct CResamplePhaseTable;
+template <typename SampleType> struct CResampleFilterTable;
 
 /** Bandlimited sample-rate conversion (windowed-sinc table of 256 points per zero crossing with
     linear interpolation between entries, 15-bit fixed-point phase) that continues one stream block
@@ -138,8 +139,11 @@ private:
     float coefficientAt (int h) const noexcept;
     void cacheCoefficients (int frac) noexcept;
 
-    SampleType* filter = nullptr;       // tableLength entries
-    SampleType* differences = nullptr;  // tableLength entries
+    // The filter and its differences, tableLength entries each, shared by every resampler of the
+    // same filter length (read only).
+    std::shared_ptr<const CResampleFilterTable<SampleType>> filterTable;
+    const SampleType* filter = nullptr;
+    const SampleType* differences = nullptr;
     SampleType* stream = nullptr;       // history area, then input area
     SampleType* origin = nullptr;       // start of the input area, moved into the history as it grows
 
