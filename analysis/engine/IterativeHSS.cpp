@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -213,30 +214,33 @@ void IterativeHSS::makePassTables()
 
 void IterativeHSS::findCellsChangedByPicks()
 {
-    // The cells whose salience reads a residual bin that picking bin p changes.
+    // The cells whose salience reads a residual bin that picking bin p changes: first, for each
+    // residual bin, the cells that read it; then, for each p, those of the bins it changes.
     const int H = config.numHarmonics;
+    const int N = config.numBins;
     const int numCells = getPaddedBins() / binsPerCell;
     numCellWords = (numCells + cellsPerWord - 1) / cellsPerWord;
-    cellsChangedByPick.assign (config.numBins * numCellWords, 0);
+    cellsChangedByPick.assign (N * numCellWords, 0);
     dirtyCells.assign (numCellWords, 0);
     cellPeaks = Vector<float> (numCells);
 
-    for (int p = 0; p < config.numBins; ++p)
+    std::vector<unsigned> readers ((std::size_t) (N + offsets[H - 1]) * (std::size_t) numCellWords, 0u);
+
+    for (int b = 0; b < N; ++b)
+        for (int h = 0; h < counts[b]; ++h)
+            readers[(std::size_t) (b + offsets[h]) * (std::size_t) numCellWords + (std::size_t) (b / binsPerCell / cellsPerWord)]
+                |= 1u << ((b / binsPerCell) % cellsPerWord);
+
+    for (int p = 0; p < N; ++p)
     {
+        int* row = &cellsChangedByPick[p * numCellWords];
+
         for (int h = 0; h < counts[p]; ++h)
         {
-            const int changed = p + offsets[h];
+            const unsigned* read = &readers[(std::size_t) (p + offsets[h]) * (std::size_t) numCellWords];
 
-            for (int reader = 0; reader < H; ++reader)
-            {
-                const int b = changed - offsets[reader];
-
-                if (b >= 0 && b < config.numBins && reader < counts[b])
-                {
-                    int& word = cellsChangedByPick[p * numCellWords + (b / binsPerCell) / cellsPerWord];
-                    word = (int) ((unsigned) word | 1u << ((b / binsPerCell) % cellsPerWord));
-                }
-            }
+            for (int w = 0; w < numCellWords; ++w)
+                row[w] = (int) ((unsigned) row[w] | read[w]);
         }
     }
 }
