@@ -41,3 +41,17 @@ struct AnalysisResult
 
     bool operator!= (const AnalysisResult& other) const  { return ! operator== (other); }
 };
+
+/** True when the three fullProfileKeys scores, summed in float in list order, are 0.25 or less:
+    too little evidence for a key (near silence gives about 1/12 for each). Any thread. */
+inline bool isWeakResult (const AnalysisResult& result)
+{
+    // Summed in float and in order: twelve equal minor keys after silence score 1/12 each, and
+    // only the float sum of three of them lands on 0.25 exactly.
+    float sum = 0.0f;
+
+    for (const auto& estimate : result.fullProfileKeys)
+        sum += estimate.score;
+
+    return sum <= 0.25f;
+}

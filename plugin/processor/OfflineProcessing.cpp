@@ -495,5 +495,8 @@ void OfflineProcessing::run()
     if (length > 0)
         adapter.query();
 
-    result = adapter.getResult();
+    // The engine's answer to silence scores every minor key alike: no key was found, so no
+    // result, and no tuning either.
+    if (const auto found = adapter.getResult(); ! isWeakResult (found))
+        result = found;
 }

@@ -31,7 +31,8 @@
 
     What the thread writes into the file info it is given: sampleRate, numChannels and
     bitsPerSample once the file is open (never for a file that no format can read) and progress;
-    nothing else. The result is default until the whole file has been analysed; a file that could
+    nothing else. The result is default until the whole file has been analysed, and stays default
+    for a file that holds too little for a key (isWeakResult: silence, for one); a file that could
     not be read ends with its failure (getFailure) and the default result; a thread that is asked
     to exit abandons both.
 
@@ -74,8 +75,8 @@ public:
 
     void run() override;
 
-    /** The analysis result; default unless the thread ran to the end of the file. Read it only
-        after the thread has ended. */
+    /** The analysis result; default unless the thread ran to the end of a file that gave a key.
+        Read it only after the thread has ended. */
     const AnalysisResult& getResult() const noexcept        { return result; }
 
     /** Why the file could not be read; none when it was, or when the thread was asked to exit

@@ -4,18 +4,6 @@
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 
-bool isWeakResult (AnalysisResult result)
-{
-    // Summed in float and in order: twelve equal minor keys after silence score 1/12 each, and
-    // only the float sum of three of them lands on 0.25 exactly.
-    float sum = 0.0f;
-
-    for (const auto& estimate : result.fullProfileKeys)
-        sum += estimate.score;
-
-    return sum <= 0.25f;
-}
-
 namespace
 {
     void fillKeyTables (RealtimeSnapshot& snapshot)

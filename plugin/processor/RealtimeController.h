@@ -14,10 +14,6 @@
 
 class PluginProcessor;
 
-/** True when the three fullProfileKeys scores, summed in float in list order, are 0.25 or less:
-    too little evidence to replace a result (near silence gives about 1/12 for each). Any thread. */
-bool isWeakResult (AnalysisResult result);
-
 /**
     The real-time page's state: the page state every analysis page has (AnalysisPageState) plus
     the analysing switch and the snapshot the audio thread reads.

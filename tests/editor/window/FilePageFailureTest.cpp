@@ -95,6 +95,7 @@ TEST_F (FilePageFailures, AFileThatCannotBeReadSaysWhyWhereTheKeysWouldBe)
     EXPECT_FALSE (page().getFailureLabel().isVisible());
     EXPECT_TRUE (page().getDetectedKeys().isVisible());
     EXPECT_TRUE (page().getTuningDisplay().isVisible());
+    EXPECT_EQ (EditorHarness::getKeyTexts (page()), juce::StringArray ({ "---", "---", "---" }));
     EXPECT_EQ (page().getFooter().getKeyboardButton().getButtonText(), "silent.wav");
 }
 } // namespace

@@ -216,6 +216,22 @@ TEST_F (OfflineAnalysisTest, ShortFilesAndTheEndOfAFileCount)
     EXPECT_EQ (controller().getResult().fullProfileKeys[0].key, tavrel::MusicTheory::parseKeyText ("C:maj"));
 }
 
+TEST_F (OfflineAnalysisTest, SilenceGivesNoKeyAtAnyLength)
+{
+    // The engine scores every minor key alike after silence; shown, that would read as a weak
+    // C minor at 440 Hz.
+    for (const auto seconds : { 1.0, 10.0 })
+    {
+        SCOPED_TRACE (seconds);
+        const auto rate = 44100.0;
+        analyse (write ("silent.wav", rate, 2, 16, (juce::int64) (seconds * rate), [] (int, juce::int64) { return 0.0f; }));
+
+        EXPECT_EQ (controller().getFailure(), FileFailure::none);
+        EXPECT_EQ (controller().getResult(), AnalysisResult());
+        EXPECT_EQ (controller().getFileInfo().numChannels.load(), 2);
+    }
+}
+
 TEST_F (OfflineAnalysisTest, AnalysingFromTheRealtimePageShowsTheFilePageFirst)
 {
     auto& views = processor->getViewController();
