@@ -1,0 +1,68 @@
+// The file page's open dialog on a real desktop (CI runs this under xvfb-run): the dialog is a
+// desktop window of its own, which JUCE would centre on the screen when no window of its own is
+// active, as in a plug-in host.
+
+#include <gtest/gtest.h>
+
+#include "plugin/editor/MainContentOffline.h"
+#include "tests/editor/window/EditorTestSupport.h"
+#include "tests/harness/TestHelpers.h"
+#include "tests/harness/UiTestSupport.h"
+
+namespace
+{
+using brelt::test::EditorHarness;
+using brelt::test::pumpMessages;
+using brelt::test::pumpMessagesUntil;
+
+juce::FileChooserDialogBox* findFileDialog()
+{
+    return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+}
+
+/** Presses and releases the left button at a window-local point, through the window's peer. */
+void clickAt (juce::Component& window, juce::Point<float> local)
+{
+    for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+    {
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                                            juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation,
+                                            juce::Time::currentTimeMillis());
+        pumpMessages (20);
+    }
+}
+} // namespace
+
+TEST (FileDialogDisplay, OpensOverTheWindowAndCancelledTurnsTheOpenButtonOff)
+{
+    if (! tavrel::test::prepareDesktop())
+        GTEST_SKIP() << "needs an X display";
+
+    EditorHarness harness;
+    auto& editor = harness.open();
+    harness.views().setView (ViewController::filePage);
+    juce::Desktop::setMousePosition ({ 5, 5 });
+    pumpMessages (20);
+
+    // Away from the screen's centre, where JUCE alone would put the dialog.
+    editor.setTopLeftPosition (660, 0);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    pumpMessages (50);
+
+    auto& button = editor.getFilePage().getOpenButton();
+    clickAt (editor, editor.getLocalArea (&button, button.getLocalBounds()).getCentre().toFloat());
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findFileDialog() != nullptr; }, 5000)) << "no dialog";
+
+    juce::Component::SafePointer<juce::FileChooserDialogBox> dialog (findFileDialog());
+    EXPECT_EQ (dialog->getName(), MainContentOffline::dialogTitle);
+    EXPECT_EQ (dialog->getScreenBounds().getCentre(), editor.getScreenBounds().getCentre());
+    EXPECT_TRUE (button.getToggleState());
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (pumpMessagesUntil ([&button] { return ! button.getToggleState(); }, 5000));
+    EXPECT_FALSE (harness.offline().isAnalysing());
+
+    editor.removeFromDesktop();
+}
