@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/TestHelpers.h"
+
 namespace tavrel::test
 {
 
@@ -49,6 +51,26 @@ bool prepareDesktop()
 
     ignoreXErrors();
     return true;
+}
+
+void sendThroughPeer (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool movePointer)
+{
+    if (movePointer)
+        juce::Desktop::setMousePosition ((window.getScreenPosition().toFloat() + local).roundToInt());
+
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation,
+                                        juce::Time::currentTimeMillis());
+}
+
+void clickThroughPeer (juce::Component& window, juce::Point<float> local)
+{
+    for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+    {
+        sendThroughPeer (window, local, mods, false);
+        brelt::test::pumpMessages (20);
+    }
 }
 
 juce::Image snapshot (juce::Component& component)

@@ -68,6 +68,16 @@ void ignoreXErrors();
     non-fatal (ignoreXErrors). Tests that need a desktop skip themselves when it returns false. */
 bool prepareDesktop();
 
+/** Delivers a mouse event to a window on the desktop at a window-local position through its peer,
+    as the pointer's own would come; the real pointer is first moved there unless told not to
+    (where its own motion must not move a click). Does not pump the message loop. */
+void sendThroughPeer (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods,
+                      bool movePointer = true);
+
+/** A left click through the peer at a window-local position, the real pointer left where it is:
+    a press, then a release, the message loop pumped for 20 ms after each. Message thread only. */
+void clickThroughPeer (juce::Component& window, juce::Point<float> local);
+
 /** A mouse event on a component as JUCE would deliver it. */
 juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
                                  juce::ModifierKeys mods, bool wasDragged);

@@ -12,25 +12,11 @@
 namespace
 {
 using brelt::test::EditorHarness;
-using brelt::test::pumpMessages;
 using brelt::test::pumpMessagesUntil;
 
 juce::FileChooserDialogBox* findFileDialog()
 {
     return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
-}
-
-/** Presses and releases the left button at a window-local point, through the window's peer. */
-void clickAt (juce::Component& window, juce::Point<float> local)
-{
-    for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-    {
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation,
-                                            juce::Time::currentTimeMillis());
-        pumpMessages (20);
-    }
 }
 } // namespace
 
@@ -39,20 +25,12 @@ TEST (FileDialogDisplay, OpensOverTheWindowAndCancelledTurnsTheOpenButtonOff)
     if (! tavrel::test::prepareDesktop())
         GTEST_SKIP() << "needs an X display";
 
-    EditorHarness harness;
-    auto& editor = harness.open();
-    harness.views().setView (ViewController::filePage);
-    juce::Desktop::setMousePosition ({ 5, 5 });
-    pumpMessages (20);
-
     // Away from the screen's centre, where JUCE alone would put the dialog.
-    editor.setTopLeftPosition (660, 0);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    pumpMessages (50);
+    EditorHarness harness;
+    auto& editor = harness.openOnDesktop (ViewController::filePage, { 660, 0 });
 
     auto& button = editor.getFilePage().getOpenButton();
-    clickAt (editor, editor.getLocalArea (&button, button.getLocalBounds()).getCentre().toFloat());
+    tavrel::test::clickThroughPeer (editor, editor.getLocalArea (&button, button.getLocalBounds()).getCentre().toFloat());
     ASSERT_TRUE (pumpMessagesUntil ([] { return findFileDialog() != nullptr; }, 5000)) << "no dialog";
 
     juce::Component::SafePointer<juce::FileChooserDialogBox> dialog (findFileDialog());

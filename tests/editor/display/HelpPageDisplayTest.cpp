@@ -12,7 +12,6 @@
 namespace
 {
 using brelt::test::EditorHarness;
-using brelt::test::pumpMessages;
 using brelt::test::pumpMessagesUntil;
 
 tavrel::Dialog* findDialog (const juce::String& title)
@@ -25,20 +24,6 @@ tavrel::Dialog* findDialog (const juce::String& title)
                 return dialog;
 
     return nullptr;
-}
-
-/** Presses and releases the left button at a window-local point, through the window's peer. The
-    real pointer stays away, so that no motion of its own moves the click. */
-void clickAt (juce::Component& window, juce::Point<float> local)
-{
-    for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-    {
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation,
-                                            juce::Time::currentTimeMillis());
-        pumpMessages (20);
-    }
 }
 } // namespace
 
@@ -54,15 +39,7 @@ TEST (HelpPageDisplay, AClickOnTheMissingManualSaysItIsNotInstalledAndOtherLinks
 
     {
         EditorHarness harness;
-        auto& editor = harness.open();
-        harness.views().setView (ViewController::helpPage);
-        // Away from the real pointer, which a fresh X server puts in the screen's centre.
-        juce::Desktop::setMousePosition ({ 5, 5 });
-        pumpMessages (20);
-        editor.setTopLeftPosition (660, 0);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-        pumpMessages (50);
+        auto& editor = harness.openOnDesktop (ViewController::helpPage, { 660, 0 });
 
         auto& help = editor.getHelpPage();
         const auto rowCentre = [&] (int index)
@@ -72,7 +49,7 @@ TEST (HelpPageDisplay, AClickOnTheMissingManualSaysItIsNotInstalledAndOtherLinks
         };
 
         EXPECT_EQ (findDialog (BRELT::HelpView::manualMissingTitle), nullptr);
-        clickAt (editor, rowCentre (0));
+        tavrel::test::clickThroughPeer (editor, rowCentre (0));
         ASSERT_TRUE (pumpMessagesUntil ([] { return findDialog (BRELT::HelpView::manualMissingTitle) != nullptr; }, 2000))
             << "nothing told the user";
 
@@ -86,7 +63,7 @@ TEST (HelpPageDisplay, AClickOnTheMissingManualSaysItIsNotInstalledAndOtherLinks
         EXPECT_TRUE (pumpMessagesUntil ([&dialog] { return dialog == nullptr; }, 2000));
 
         // The product page opens as before, with no dialog.
-        clickAt (editor, rowCentre (1));
+        tavrel::test::clickThroughPeer (editor, rowCentre (1));
         EXPECT_EQ (opened, juce::StringArray ({ BRELT::HelpView::getProductPageUrl().toString (false) }));
         EXPECT_EQ (findDialog (BRELT::HelpView::manualMissingTitle), nullptr);
 

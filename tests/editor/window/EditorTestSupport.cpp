@@ -48,6 +48,19 @@ PluginEditor& EditorHarness::openAndSettle()
     return *editor;
 }
 
+PluginEditor& EditorHarness::openOnDesktop (int view, juce::Point<int> topLeft)
+{
+    open();
+    views().setView (view);
+    juce::Desktop::setMousePosition ({ 5, 5 });
+    pumpMessages (20);
+    editor->setTopLeftPosition (topLeft);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (50);
+    return *editor;
+}
+
 juce::StringArray EditorHarness::getKeyTexts (AnalysisPage& page)
 {
     juce::StringArray texts;

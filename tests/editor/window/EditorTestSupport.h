@@ -25,6 +25,11 @@ public:
     /** Opens a window and lets its posted calls run. */
     PluginEditor& openAndSettle();
 
+    /** Opens a window showing a page as a window of its own on the desktop, at topLeft on the
+        screen, with the real pointer moved out of its way to the screen's corner (a fresh X server
+        puts it in the centre). Needs an X display. */
+    PluginEditor& openOnDesktop (int view, juce::Point<int> topLeft);
+
     void close()                                    { editor.reset(); }
 
     PluginProcessor& getProcessor()                 { return *processor; }

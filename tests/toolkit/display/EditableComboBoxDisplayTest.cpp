@@ -79,12 +79,8 @@ protected:
     /** Delivers one mouse event to a window at a window-local position. */
     static void send (juce::Component& windowComponent, juce::Point<int> local, juce::ModifierKeys mods)
     {
-        auto* peer = windowComponent.getPeer();
-        ASSERT_NE (peer, nullptr);
-        juce::Desktop::setMousePosition (windowComponent.getScreenPosition() + local);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local.toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
+        ASSERT_NE (windowComponent.getPeer(), nullptr);
+        tavrel::test::sendThroughPeer (windowComponent, local.toFloat(), mods);
         pumpMessages (10);
     }
 

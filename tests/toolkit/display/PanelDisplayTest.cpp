@@ -114,11 +114,7 @@ protected:
         afterwards unless told not to (from inside a message callback, which must not pump). */
     static void sendMouse (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool pump = true)
     {
-        juce::Desktop::setMousePosition ((window.getScreenPosition().toFloat() + local).roundToInt());
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation,
-                                            juce::Time::currentTimeMillis());
+        tavrel::test::sendThroughPeer (window, local, mods);
 
         if (pump)
             pumpMessages (10);

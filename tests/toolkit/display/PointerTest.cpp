@@ -38,11 +38,7 @@ protected:
 
     void send (juce::Point<float> local, juce::ModifierKeys mods)
     {
-        juce::Desktop::setMousePosition ((window.getScreenPosition().toFloat() + local).roundToInt());
-        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                            juce::MouseInputSource::defaultPressure,
-                                            juce::MouseInputSource::defaultOrientation,
-                                            juce::Time::currentTimeMillis());
+        tavrel::test::sendThroughPeer (window, local, mods);
         brelt::test::pumpMessages (10);
     }
 
