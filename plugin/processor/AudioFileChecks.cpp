@@ -108,7 +108,7 @@ Outcome checkWav (juce::InputStream& in, bool isRF64, juce::int64 fileSize)
             }
 
             outcome.isFloat64Wav = isFloat && bits == 64;
-            outcome.isWiderThan32Bits = bits > 32;
+            outcome.hasUndecodableSamples = bits > 32;
         }
         else if (type == tag ("data"))
         {
@@ -203,7 +203,16 @@ Outcome checkAiff (juce::InputStream& in, juce::int64 fileSize)
         {
             hasCommon = true;
             in.skipNextBytes (6);   // channels, frames
-            outcome.isWiderThan32Bits = (juce::uint16) in.readShortBigEndian() > 32;
+            outcome.hasUndecodableSamples = (juce::uint16) in.readShortBigEndian() > 32;
+
+            // An AIFC file names its compression after the rate (JUCE's reader then says rate 0).
+            if (type == tag ("AIFC") && length > 18)
+            {
+                in.skipNextBytes (10);
+                const auto compression = readTag (in);
+                outcome.hasUndecodableSamples = outcome.hasUndecodableSamples
+                                             || ! isOneOf (compression, { tag ("NONE"), tag ("twos"), tag ("sowt"), tag ("fl32"), tag ("FL32") });
+            }
         }
         else if (chunkType == tag ("SSND"))
         {

@@ -44,14 +44,15 @@ namespace AudioFileChecks
     static constexpr int maximumChunks = 100000;
 
     /** What the check found: whether the file is a RIFF/RF64 WAVE or FORM AIFF/AIFC at all, the
-        failure if its chunks do not hold, and for WAV the sample width that needs our own reader
-        (64-bit float) or none (other widths over 32 bits). */
+        failure if its chunks do not hold, and the samples that need our own reader (64-bit float
+        WAV) or that no reader decodes (other widths over 32 bits, AIFC compressions other than
+        JUCE's "NONE", "twos", "sowt" and "fl32"). */
     struct Outcome
     {
         bool isWavOrAiff = false;
         FileFailure failure = FileFailure::none;
         bool isFloat64Wav = false;
-        bool isWiderThan32Bits = false;     // WAV or AIFF samples wider than JUCE's readers take
+        bool hasUndecodableSamples = false;
     };
 
     /** Checks the stream's file from its start; a file that is neither WAV nor AIFF passes with

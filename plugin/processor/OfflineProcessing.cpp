@@ -362,8 +362,8 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
     }
 
     // Bytes that begin as audio of a known kind but that no reader takes are damaged audio, unless
-    // the header names samples of a width that no reader decodes.
-    if (checked.isWiderThan32Bits)
+    // the header names samples that no reader decodes.
+    if (checked.hasUndecodableSamples)
         return { {}, false, FileFailure::unsupportedFormat };
 
     return { {}, false, checked.isWavOrAiff || startsLikeAudio (file) ? FileFailure::damaged : FileFailure::notAudio };

@@ -374,38 +374,45 @@ TEST (CraftedFileTest, SixtyFourBitFloatWavReadsLikeThirtyTwoBitFloat)
     EXPECT_EQ (analyse (save (folder, "int64.wav", integers)).failure, FileFailure::unsupportedFormat);
 }
 
-/** An AIFF file of 64-bit samples: floats in an AIFC file ("fl64"), or integers in a plain one. */
-Bytes sixtyFourBitAiff (bool isFloat)
+/** An AIFF file of silence: plain without a compression, else AIFC with that compression. */
+Bytes silentAiff (int bits, const char* compression)
 {
     constexpr int numChannels = 2;
     constexpr std::uint64_t frames = 4096;
 
     // 22050 as an 80-bit extended float: exponent 14, the mantissa's leading one at bit 63.
     const auto sampleRate = number (0x3fff + 14, 2, true) + number ((std::uint64_t) rate << (63 - 14), 8, true);
-    auto common = number (numChannels, 2, true) + number (frames, 4, true) + number (64, 2, true) + sampleRate;
-
-    if (isFloat)
-        common = common + Bytes { 'f', 'l', '6', '4', 0, 0 };
-
-    const auto sound = number (0, 8) + Bytes ((size_t) (frames * numChannels * 8), 0);
-    const char* type = isFloat ? "AIFC" : "AIFF";
+    auto common = number (numChannels, 2, true) + number (frames, 4, true) + number ((std::uint64_t) bits, 2, true) + sampleRate;
+    const auto sound = number (0, 8) + Bytes ((size_t) frames * numChannels * (size_t) bits / 8, 0);
+    const char* type = compression != nullptr ? "AIFC" : "AIFF";
     Bytes body (type, type + 4);
 
-    if (isFloat)
+    if (compression != nullptr)
+    {
+        common = common + Bytes (compression, compression + 4) + Bytes { 0, 0 };
         body = body + honestChunk ("FVER", number (0xa2805140, 4, true), true);
+    }
 
     body = body + honestChunk ("COMM", common, true) + honestChunk ("SSND", sound, true);
     return chunk ("FORM", (std::uint32_t) body.size(), body, true);
 }
 
-TEST (CraftedFileTest, SixtyFourBitAiffIsAFormatNoReaderDecodes)
+TEST (CraftedFileTest, AiffSamplesNoReaderDecodesAreAnUnsupportedFormat)
 {
     const TemporaryFolder folder;
+    const struct { const char* name; int bits; const char* compression; FileFailure failure; } cases[] {
+        { "64-bit float", 64, "fl64", FileFailure::unsupportedFormat },
+        { "64-bit integer", 64, nullptr, FileFailure::unsupportedFormat },
+        { "mu-law", 16, "ulaw", FileFailure::unsupportedFormat },
+        { "16-bit, not compressed", 16, "NONE", FileFailure::none },
+        { "16-bit little-endian", 16, "sowt", FileFailure::none },
+        { "16-bit", 16, nullptr, FileFailure::none },
+    };
 
-    for (const auto isFloat : { true, false })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (isFloat ? "float" : "integer");
-        EXPECT_EQ (analyse (save (folder, "64.aif", sixtyFourBitAiff (isFloat))).failure, FileFailure::unsupportedFormat);
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (analyse (save (folder, "silent.aif", silentAiff (c.bits, c.compression))).failure, c.failure);
     }
 }
 
