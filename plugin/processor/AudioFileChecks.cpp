@@ -99,16 +99,26 @@ Outcome checkWav (juce::InputStream& in, bool isRF64, juce::int64 fileSize)
             const auto format = (juce::uint16) in.readShort();
             in.skipNextBytes (12);
             const auto bits = (juce::uint16) in.readShort();
-            auto isFloat = format == 3;
+            auto sampleFormat = (juce::uint32) format;
 
-            if (format == 0xfffe && length >= 40)
+            // An extensible header names the format in its sub-format GUID's first field; one too
+            // short to hold it is damaged rather than of another format.
+            if (format == 0xfffe)
             {
-                in.skipNextBytes (8);
-                isFloat = (juce::uint32) in.readInt() == 3;     // the IEEE float sub-format GUID's first field
+                sampleFormat = 1;
+
+                if (length >= 40)
+                {
+                    in.skipNextBytes (8);
+                    sampleFormat = (juce::uint32) in.readInt();
+                }
             }
 
-            outcome.isFloat64Wav = isFloat && bits == 64;
-            outcome.hasUndecodableSamples = bits > 32;
+            // PCM, IEEE float, and the Ogg Vorbis modes that JUCE hands to its Ogg reader.
+            const auto isDecoded = isOneOf (sampleFormat, { 1, 3, 0x674f, 0x6750, 0x6751, 0x676f, 0x6770, 0x6771 });
+
+            outcome.isFloat64Wav = sampleFormat == 3 && bits == 64;
+            outcome.hasUndecodableSamples = bits > 32 || ! isDecoded;
         }
         else if (type == tag ("data"))
         {

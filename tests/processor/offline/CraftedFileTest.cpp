@@ -374,6 +374,45 @@ TEST (CraftedFileTest, SixtyFourBitFloatWavReadsLikeThirtyTwoBitFloat)
     EXPECT_EQ (analyse (save (folder, "int64.wav", integers)).failure, FileFailure::unsupportedFormat);
 }
 
+/** A WAV file of silence whose header names a sample format (for 0xfffe, extensible, the
+    sub-format's first field). */
+Bytes silentWav (int formatTag, int bits, std::uint32_t subFormat = 0)
+{
+    constexpr int numChannels = 2;
+    constexpr std::uint64_t frames = 4096;
+    const auto blockAlign = (std::uint64_t) (numChannels * std::max (1, bits / 8));
+    Bytes format = number ((std::uint64_t) formatTag, 2) + number (numChannels, 2) + number ((std::uint64_t) rate, 4)
+                 + number ((std::uint64_t) rate * blockAlign, 4) + number (blockAlign, 2) + number ((std::uint64_t) bits, 2);
+
+    if (formatTag == 0xfffe)
+        format = format + number (22, 2) + number ((std::uint64_t) bits, 2) + number (3, 4)
+               + number (subFormat, 4) + number (0, 2) + number (0x10, 2)
+               + Bytes { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+
+    const auto body = Bytes { 'W', 'A', 'V', 'E' } + honestChunk ("fmt ", format)
+                    + honestChunk ("data", Bytes ((size_t) (frames * blockAlign), 0));
+    return chunk ("RIFF", (std::uint32_t) body.size(), body);
+}
+
+TEST (CraftedFileTest, WavSamplesNoReaderDecodesAreAnUnsupportedFormat)
+{
+    const TemporaryFolder folder;
+    const struct { const char* name; int formatTag, bits; std::uint32_t subFormat; FileFailure failure; } cases[] {
+        { "mu-law", 7, 8, 0, FileFailure::unsupportedFormat },
+        { "ADPCM", 2, 4, 0, FileFailure::unsupportedFormat },
+        { "extensible mu-law", 0xfffe, 8, 7, FileFailure::unsupportedFormat },
+        { "16-bit PCM", 1, 16, 0, FileFailure::none },
+        { "extensible 24-bit PCM", 0xfffe, 24, 1, FileFailure::none },
+        { "32-bit float", 3, 32, 0, FileFailure::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (analyse (save (folder, "silent.wav", silentWav (c.formatTag, c.bits, c.subFormat))).failure, c.failure);
+    }
+}
+
 /** An AIFF file of silence: plain without a compression, else AIFC with that compression. */
 Bytes silentAiff (int bits, const char* compression)
 {
