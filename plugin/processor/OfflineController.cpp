@@ -1,6 +1,8 @@
 #include "plugin/processor/OfflineController.h"
 
 #include <atomic>
+#include <system_error>
+#include <thread>
 
 #include "plugin/processor/OfflineProcessing.h"
 #include "plugin/processor/PluginProcessor.h"
@@ -76,22 +78,29 @@ void OfflineController::stopJob()
 
     // A thread inside a slow system call or a decoder cannot stop at once; it is left to end on
     // its own, with nothing of the controller's, and its result is never looked at. A small
-    // thread of its own waits for it and deletes it.
+    // thread of its own waits for it and deletes it. Not juce::Thread::launch: a thread it starts
+    // can end, and delete the lock the starting call still holds, before that call returns.
     if (job->thread->isThreadRunning())
     {
         std::shared_ptr<Job> orphan (job.release());
         auto& leftJobs = getLeftJobs();
         ++leftJobs;
 
-        if (juce::Thread::launch ([orphan, &leftJobs]() mutable
-                                  {
-                                      orphan->thread->waitForThreadToExit (-1);
-                                      orphan.reset();
-                                      --leftJobs;
-                                  }))
+        try
+        {
+            std::thread ([orphan, &leftJobs]() mutable
+                         {
+                             orphan->thread->waitForThreadToExit (-1);
+                             orphan.reset();
+                             --leftJobs;
+                         }).detach();
             return;
-
-        --leftJobs;
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: this one waits instead, as the orphan goes below.
+            --leftJobs;
+        }
     }
 
     job.reset();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -538,5 +539,36 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
 
     // The jobs left behind end once the pipe lets them through.
     EXPECT_TRUE (OfflineController::waitForLeftJobs (10000));
+}
+
+TEST (CraftedFileTest, JobsLetGoJustAsTheyEndAreDeletedSafely)
+{
+    // A missing file ends its job almost at once, so a job is often let go while its thread is
+    // ending, and the thread that deletes it has nothing to wait for. That thread could then end
+    // before the call that started it had returned: JUCE's Thread::launch destroyed its own lock
+    // while the starting thread still held it (ThreadSanitizer: "destroy of a locked mutex").
+    // On one core the thread that is woken tends to run first, which makes the overlap likely.
+    cpu_set_t previous, one;
+    ASSERT_EQ (sched_getaffinity (0, sizeof (previous), &previous), 0);
+    CPU_ZERO (&one);
+    CPU_SET (std::max (0, sched_getcpu()), &one);
+    ASSERT_EQ (sched_setaffinity (0, sizeof (one), &one), 0);
+
+    {
+        const TemporaryFolder folder;
+        auto processor = std::make_unique<PluginProcessor>();
+        auto& controller = processor->getOfflineController();
+        const auto missing = folder.getChildFile ("missing.wav").getFullPathName();
+
+        // Each job is let go after a different time, so that some end around that moment.
+        for (int i = 0; i < 2000; ++i)
+        {
+            controller.analyseFile (missing);
+            std::this_thread::sleep_for (std::chrono::microseconds (i % 40 * 10));
+        }
+    }
+
+    EXPECT_TRUE (OfflineController::waitForLeftJobs (10000));
+    sched_setaffinity (0, sizeof (previous), &previous);
 }
 } // namespace
