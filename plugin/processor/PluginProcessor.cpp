@@ -1,5 +1,6 @@
 #include "plugin/processor/PluginProcessor.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "plugin/processor/AnalysisProcessor.h"
@@ -11,6 +12,9 @@ using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
 constexpr const char* versionTextPrefix = "BRELT - Version 1.1.0+f999839";
 constexpr float defaultTuningFrequency = 440.0f;
+
+// Below this no audio runs; hosts never go near it.
+constexpr double minimumSampleRate = 1.0;
 
 // The VST3 wrapper numbers a parameter by the hash of its identifier (juce::String::hashCode); this
 // one hashes to 'byps', the number the wrapper gave the bypass it made itself, so that hosts find
@@ -79,6 +83,14 @@ juce::StringArray PluginProcessor::getAlternateDisplayNames() const
 
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // Such a rate turns the synth's envelopes and phases into NaN, and the analysis's buffer sizes
+    // into nonsense: the plug-in stays silent instead, until a prepare at a real rate.
+    if (! (std::isfinite (sampleRate) && sampleRate >= minimumSampleRate))
+    {
+        releaseResources();
+        return;
+    }
+
     setPlayConfigDetails (getMainBusNumInputChannels(), getMainBusNumOutputChannels(), sampleRate, samplesPerBlock);
 
     midiReshaper.reset();

@@ -45,8 +45,9 @@ class Synth;
     first blocks after a prepare from a host's thread; it also reallocates its buffers whenever the
     block size changes and drops the MIDI of a block without samples. So from the first block after
     prepareToPlay, whichever thread called it, the output is the input plus the preview voices (bit
-    for bit the input while no voice sounds), for blocks of any size. Before the first prepare and
-    after releaseResources the output and the MIDI are cleared.
+    for bit the input while no voice sounds), for blocks of any size. Before the first prepare,
+    after releaseResources and after a prepare at a rate no audio runs at (not finite, or below
+    1 Hz) the output and the MIDI are cleared.
 
     Threads:
     - audio thread: processBlock only. It never waits for a lock held by another thread and, once

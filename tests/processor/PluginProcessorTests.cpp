@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -192,6 +193,50 @@ TEST (PluginProcessorPassThrough, HostMidiWithoutNotesLeavesTheAudioUnchanged)
     processor.processBlock (buffer, midi);
 
     EXPECT_TRUE (isBitExact (buffer, original));
+}
+
+TEST (PluginProcessorPassThrough, ARateNoAudioRunsAtLeavesItSilentUntilARealOne)
+{
+    // The synth's envelopes and phases at such rates gave NaN into the host's buffer.
+    const auto blockWithNotes = [] (PluginProcessor& processor, int blockSize)
+    {
+        processor.setAuditionNotes ({ 60, 64, 67 }, 0.8f);
+        auto buffer = makeSignal (2, blockSize, 3);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
+
+        for (int block = 0; block < 20; ++block)
+            processor.processBlock (buffer, midi);
+
+        return buffer;
+    };
+
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    for (const auto rate : { 0.0, -48000.0, nan, infinity, -infinity, 1.0e-300, 0.5 })
+    {
+        SCOPED_TRACE (rate);
+        PluginProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        processor.prepareToPlay (rate, 256);
+
+        const auto silent = blockWithNotes (processor, 256);
+        EXPECT_EQ (silent.getMagnitude (0, 256), 0.0f);
+        EXPECT_EQ (silent.getMagnitude (1, 256), 0.0f);
+
+        // A real rate afterwards plays as ever.
+        processor.prepareToPlay (44100.0, 256);
+        const auto played = blockWithNotes (processor, 256);
+        EXPECT_TRUE (std::isfinite (played.getMagnitude (0, 256)));
+        EXPECT_GT (played.getMagnitude (0, 256), 0.0f);
+    }
+
+    // The lowest rate taken still gives finite audio.
+    PluginProcessor processor;
+    processor.prepareToPlay (1.0, 256);
+    const auto slow = blockWithNotes (processor, 256);
+    EXPECT_TRUE (std::isfinite (slow.getMagnitude (0, 256)));
 }
 
 TEST (PluginProcessorLayouts, AcceptsOnlyMonoToMonoAndStereoToStereo)
