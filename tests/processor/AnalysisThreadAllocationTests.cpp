@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -24,13 +25,15 @@ void fillWithTone (juce::AudioBuffer<float>& buffer, int block)
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample (channel, i, 0.25f * (float) std::sin (0.03 * (block * blockSize + i)));
 }
-} // namespace
 
-TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothingOnTheAudioThread)
+/** Plays seconds of the tone at 48 kHz through a fresh processor in blocks of blockSize, counting
+    the audio thread's allocations and contended locks. Paced, no faster than the worker follows
+    (a host in real time is far slower); otherwise as fast as the loop runs. Calls onEnd with the
+    analysis node before the processor goes. */
+void playCounting (int blockSize, double seconds, bool paced, const std::function<void (AnalysisProcessor&)>& onEnd)
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 64;
-    constexpr int numBlocks = (int) (10.0 * sampleRate) / blockSize;
+    const auto numBlocks = (int) (seconds * sampleRate) / blockSize;
 
     PluginProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
@@ -48,41 +51,33 @@ TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothi
             processor.processBlock (buffer, midi);
         }
 
-        // No faster than the worker follows: a host in real time is far slower.
-        while (node.getNumQueuedBlocks() > 100)
+        while (paced && node.getNumQueuedBlocks() > 100)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
-    EXPECT_EQ (brelt::test::getAllocationCount(), 0);
-    EXPECT_EQ (brelt::test::getContendedLockCount(), 0);
-    EXPECT_GT (node.getResult().tuningFrequency, 0.0f);    // the queries did happen
+    onEnd (node);
+}
+} // namespace
+
+TEST (AnalysisThreadAllocations, TenSecondsOfSmallBlocksWithQueriesAllocateNothingOnTheAudioThread)
+{
+    playCounting (64, 10.0, true, [] (AnalysisProcessor& node)
+    {
+        EXPECT_EQ (brelt::test::getAllocationCount(), 0);
+        EXPECT_EQ (brelt::test::getContendedLockCount(), 0);
+        EXPECT_GT (node.getResult().tuningFrequency, 0.0f);    // the queries did happen
+    });
 }
 
 TEST (AnalysisThreadAllocations, AHostAheadOfRealTimeAllocatesNothingOnTheAudioThread)
 {
     // Blocks handed over as fast as the loop runs: after half a second of queued audio the audio
     // thread analyses them itself, four-second queries included.
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 128;
-    constexpr int numBlocks = (int) (20.0 * sampleRate) / blockSize;
-
-    PluginProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-    auto& node = *processor.getAnalysisProcessor();
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    brelt::test::resetAudioThreadCounts();
-
-    for (int block = 0; block < numBlocks; ++block)
+    playCounting (128, 20.0, false, [] (AnalysisProcessor& node)
     {
-        fillWithTone (buffer, block);
-
-        const brelt::test::ScopedAudioThreadChecks counting;
-        processor.processBlock (buffer, midi);
-    }
-
-    EXPECT_EQ (brelt::test::getAllocationCount(), 0);
-    EXPECT_EQ (brelt::test::getContendedLockCount(), 0);
-    EXPECT_EQ (node.getNumDroppedBlocks(), 0);
-    EXPECT_GT (node.getResult().tuningFrequency, 0.0f);
+        EXPECT_EQ (brelt::test::getAllocationCount(), 0);
+        EXPECT_EQ (brelt::test::getContendedLockCount(), 0);
+        EXPECT_EQ (node.getNumDroppedBlocks(), 0);
+        EXPECT_GT (node.getResult().tuningFrequency, 0.0f);
+    });
 }
