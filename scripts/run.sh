@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRELT_BUILD_TESTS=OFF -DBRELT_BUILD_BENCHMARKS=OFF
-cmake --build "$build" --target BRELT_VST3 BRELT_Standalone
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+echo "Building with $jobs jobs (set CMAKE_BUILD_PARALLEL_LEVEL for fewer)"
+cmake --build "$build" --parallel "$jobs" --target BRELT_VST3 BRELT_Standalone
 
 artefacts="$build/BRELT_artefacts/Release"
 mkdir -p "$HOME/.vst3"

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
 
-jobs="$(nproc)"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+echo "Building and testing with $jobs jobs (set CMAKE_BUILD_PARALLEL_LEVEL for fewer)"
 sanitizer_env="$(pwd)/tests/sanitizers"
 
 configure_and_build() # build-dir, extra cmake arguments...
