@@ -40,12 +40,15 @@ MainContentRealTime::MainContentRealTime (PluginProcessor& processorToUse)
 
     showResult (controller.getResult());
     connectDetectedKeys();
+
+    awaitingFirstResult = shownResult == AnalysisResult();
+    updateFirstResultLook();
 }
 
 MainContentRealTime::~MainContentRealTime()
 {
     controller.removeListener (this);
-    stopTimer (pollTimerId);
+    stopPolling();
 }
 
 void MainContentRealTime::showResult (const AnalysisResult& result)
@@ -62,16 +65,26 @@ void MainContentRealTime::clearResult()
 void MainContentRealTime::startPolling()
 {
     startTimer (pollTimerId, pollIntervalMilliseconds);
+    updateFirstResultLook();
 }
 
 void MainContentRealTime::stopPolling()
 {
     stopTimer (pollTimerId);
+    stopTimer (firstResultTimerId);
+}
+
+void MainContentRealTime::updateFirstResultLook()
+{
+    if (! (awaitingFirstResult && isPolling() && controller.isAnalysing()))
+        stopTimer (firstResultTimerId);
+    else if (! isLookingForFirstResult())
+        startTimer (firstResultTimerId, firstResultIntervalMilliseconds);
 }
 
 void MainContentRealTime::timerCallback (int timerId)
 {
-    if (timerId == pollTimerId)
+    if (timerId == pollTimerId || timerId == firstResultTimerId)
         pollNow();
 }
 
@@ -95,6 +108,13 @@ void MainContentRealTime::selectedKeyChanged()
 void MainContentRealTime::resultChanged()
 {
     showResult (controller.getResult());
+
+    // A reset clears the result with this notification too; only a result counts as the first.
+    if (shownResult != AnalysisResult())
+    {
+        awaitingFirstResult = false;
+        updateFirstResultLook();
+    }
 }
 
 void MainContentRealTime::keyboardShownChanged()
@@ -113,6 +133,7 @@ void MainContentRealTime::analysingChanged()
 
     if (controller.isAnalysing())
     {
+        awaitingFirstResult = true;
         pollNow();
         startPolling();
     }

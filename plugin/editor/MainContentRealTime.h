@@ -13,7 +13,11 @@
     back to the page. Polling runs from construction, stops when the analysis is stopped or reset
     and starts again with the analysis. While polling, it also polls once at once whenever the
     page is shown and when the analysis starts, so a window opened mid-song shows the current
-    key without waiting for the next poll.
+    key without waiting for the next poll. And while the analysis runs and no result has reached
+    the controller since it started (or since the page was built showing none), it also polls
+    every 250 ms: the engine answers first just after 4 s of audio, so a poll in phase with it
+    would come a moment early and the first key would wait 4 s more. The first result the
+    controller takes ends those polls; the 4000 ms rhythm runs on unchanged throughout.
 
     The processor must outlive the page. Message thread only.
 */
@@ -25,6 +29,10 @@ public:
     static constexpr int pollTimerId = 1;
     static constexpr int pollIntervalMilliseconds = 4000;
 
+    /** The polls that look for the first result, beside the rhythm of pollTimerId. */
+    static constexpr int firstResultTimerId = 2;
+    static constexpr int firstResultIntervalMilliseconds = 250;
+
     explicit MainContentRealTime (PluginProcessor& processor);
     ~MainContentRealTime() override;
 
@@ -34,11 +42,16 @@ public:
     /** Shows the default result: no keys, tuning 0. */
     void clearResult();
 
+    /** Starts the 4000 ms polls, and the first-result polls while they are wanted. */
     void startPolling();
-    void stopPolling();
-    bool isPolling() const                          { return isTimerRunning (pollTimerId); }
 
-    /** The poll: the node's published result goes to the controller. */
+    /** Stops both kinds of poll. */
+    void stopPolling();
+
+    bool isPolling() const                          { return isTimerRunning (pollTimerId); }
+    bool isLookingForFirstResult() const            { return isTimerRunning (firstResultTimerId); }
+
+    /** The poll (either timer): the node's published result goes to the controller. */
     void timerCallback (int timerId) override;
 
     /** One poll now, outside the rhythm of the timer. */
@@ -60,7 +73,12 @@ public:
     RectangleButtonWithSymbol& getResetButton() noexcept       { return resetButton; }
 
 private:
+    /** Runs the first-result polls exactly while polling, analysing and still waiting for a
+        result; a running one keeps its rhythm. */
+    void updateFirstResultLook();
+
     RealtimeController& controller;
+    bool awaitingFirstResult = false;
     RectangleButtonWithSymbol startStopButton;
     RectangleButtonWithSymbol resetButton;
 
