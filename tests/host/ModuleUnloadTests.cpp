@@ -4,13 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -21,42 +20,36 @@
 namespace
 {
 /** The DT_FLAGS_1 entry of a 64-bit ELF file's dynamic section; 0 when it has none. Fails the test
-    when the file is not such a file. */
+    when the file is not such a file. Reads only the headers and the dynamic section. */
 Elf64_Xword readFlags1 (const std::string& path)
 {
     std::ifstream in (path, std::ios::binary);
-    const std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    const auto readAt = [&in] (std::uint64_t offset, auto& value)
+    {
+        in.seekg ((std::streamoff) offset);
+        return (bool) in.read (reinterpret_cast<char*> (&value), sizeof (value));
+    };
 
     Elf64_Ehdr header {};
-    EXPECT_GE (bytes.size(), sizeof (header)) << path;
+    const auto isElf64 = readAt (0, header) && std::memcmp (header.e_ident, ELFMAG, SELFMAG) == 0
+                      && header.e_ident[EI_CLASS] == ELFCLASS64;
+    EXPECT_TRUE (isElf64) << path;
 
-    if (bytes.size() < sizeof (header))
-        return 0;
-
-    std::memcpy (&header, bytes.data(), sizeof (header));
-    EXPECT_EQ (std::memcmp (header.e_ident, ELFMAG, SELFMAG), 0) << path;
-    EXPECT_EQ (header.e_ident[EI_CLASS], ELFCLASS64) << path;
-
-    for (int i = 0; i < header.e_phnum; ++i)
+    for (int i = 0; isElf64 && i < header.e_phnum; ++i)
     {
         Elf64_Phdr segment {};
-        const auto at = header.e_phoff + (Elf64_Off) i * header.e_phentsize;
 
-        if (at + sizeof (segment) > bytes.size())
+        if (! readAt (header.e_phoff + (std::uint64_t) i * header.e_phentsize, segment))
             break;
-
-        std::memcpy (&segment, bytes.data() + at, sizeof (segment));
 
         if (segment.p_type != PT_DYNAMIC)
             continue;
 
-        for (auto entryAt = segment.p_offset; entryAt + sizeof (Elf64_Dyn) <= segment.p_offset + segment.p_filesz
-                                              && entryAt + sizeof (Elf64_Dyn) <= bytes.size(); entryAt += sizeof (Elf64_Dyn))
+        for (std::uint64_t at = 0; at + sizeof (Elf64_Dyn) <= segment.p_filesz; at += sizeof (Elf64_Dyn))
         {
             Elf64_Dyn entry {};
-            std::memcpy (&entry, bytes.data() + entryAt, sizeof (entry));
 
-            if (entry.d_tag == DT_NULL)
+            if (! readAt (segment.p_offset + at, entry) || entry.d_tag == DT_NULL)
                 break;
 
             if (entry.d_tag == DT_FLAGS_1)
