@@ -69,9 +69,22 @@ target_include_directories(brelt_juce_usage INTERFACE $<TARGET_PROPERTY:BRELT,IN
 target_compile_definitions(brelt_juce_usage INTERFACE $<TARGET_PROPERTY:BRELT,COMPILE_DEFINITIONS>)
 target_link_libraries(brelt_juce_usage INTERFACE BRELT)
 
-# The format wrappers call createPluginFilter, which the plug-in's entry defines.
+# A loadable module that is never unmapped once loaded, whatever its host does: a file analysis
+# left to end on its own after the plug-in closed runs the module's code, and would crash the host
+# the moment its module went. (glibc's dlclose leaves a module marked this way in place.)
+function(brelt_keep_loaded target)
+    target_link_options(${target} PRIVATE "LINKER:-z,nodelete")
+endfunction()
+
+# The format wrappers call createPluginFilter, which the plug-in's entry defines; those a host
+# loads as a module stay loaded.
 function(brelt_link_plugin_formats)
     foreach(format ${brelt_formats})
         target_link_libraries(BRELT_${format} PRIVATE brelt_entry)
+
+        get_target_property(type BRELT_${format} TYPE)
+        if(type STREQUAL "MODULE_LIBRARY" OR type STREQUAL "SHARED_LIBRARY")
+            brelt_keep_loaded(BRELT_${format})
+        endif()
     endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 juce::String getFailureText (FileFailure failure)
@@ -10,15 +11,37 @@ juce::String getFailureText (FileFailure failure)
     {
         case FileFailure::none:                 return {};
         case FileFailure::missing:              return "File not found";
+        case FileFailure::folder:               return "A folder, not a file";
+        case FileFailure::notAFile:             return "A pipe or device, not a file";
+        case FileFailure::noPermission:         return "No permission to read the file";
+        case FileFailure::cannotOpen:           return "File could not be opened";
         case FileFailure::empty:                return "Empty file";
         case FileFailure::unsupportedFormat:    return "Unsupported audio format";
         case FileFailure::notAudio:             return "Not an audio file";
         case FileFailure::damaged:              return "Damaged audio file";
         case FileFailure::metadataTooLarge:     return "Metadata block too large";
         case FileFailure::tooManyChunks:        return "Too many blocks in the file";
+        case FileFailure::changed:              return "File changed while reading";
+        case FileFailure::readError:            return "File could not be read";
     }
 
     return {};
+}
+
+FileFailure getOpenFailure (RegularFile::Status status)
+{
+    switch (status)
+    {
+        case RegularFile::Status::opened:           return FileFailure::none;
+        case RegularFile::Status::missing:          return FileFailure::missing;
+        case RegularFile::Status::folder:           return FileFailure::folder;
+        case RegularFile::Status::notAFile:         return FileFailure::notAFile;
+        case RegularFile::Status::noPermission:     return FileFailure::noPermission;
+        case RegularFile::Status::busy:
+        case RegularFile::Status::failed:           return FileFailure::cannotOpen;
+    }
+
+    return FileFailure::cannotOpen;
 }
 
 //==============================================================================
@@ -298,11 +321,11 @@ AudioFileChecks::Outcome AudioFileChecks::check (juce::InputStream& stream)
 }
 
 //==============================================================================
-EndAwareFileStream::EndAwareFileStream (std::unique_ptr<juce::FileInputStream> sourceToUse, int bufferSizeToUse)
+EndAwareFileStream::EndAwareFileStream (RegularFile sourceToUse, int bufferSizeToUse)
     : source (std::move (sourceToUse)),
       buffer ((size_t) bufferSizeToUse),
       bufferSize (bufferSizeToUse),
-      totalLength (juce::jmax ((juce::int64) 0, source->getTotalLength()))
+      totalLength (source.getSize())
 {
 }
 
@@ -331,13 +354,16 @@ int EndAwareFileStream::read (void* destBuffer, int maxBytesToRead)
     {
         if (position < bufferStart || position >= bufferEnd)
         {
-            if (! source->setPosition (position))
-                break;
+            const auto got = source.read (position, buffer.get(), bufferSize);
 
-            const auto got = source->read (buffer.get(), bufferSize);
-
+            // Bytes before the length the file had when opened are gone.
             if (got <= 0)
+            {
+                if (readFailure == FileFailure::none)
+                    readFailure = got == 0 ? FileFailure::changed : FileFailure::readError;
+
                 break;
+            }
 
             bufferStart = position;
             bufferEnd = position + got;

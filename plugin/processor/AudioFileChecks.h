@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "plugin/processor/RegularFile.h"
+
 /**
     Why a file could not be analysed; none when it was. Each has its own text for the file page
     (getFailureText).
@@ -11,14 +13,23 @@
 enum class FileFailure
 {
     none,
-    missing,                // no file at the path, or it cannot be opened
+    missing,                // nothing at the path
+    folder,                 // a folder at the path
+    notAFile,               // a named pipe, a device or a socket at the path
+    noPermission,           // a file the user may not read
+    cannotOpen,             // a file that could not be opened for another reason
     empty,                  // no bytes at all
     unsupportedFormat,      // an extension no registered format claims, or a sample format no reader decodes
     notAudio,               // no format recognises what the file holds
     damaged,                // a header or chunk that contradicts the file (sizes, counts, channels, rate)
     metadataTooLarge,       // a WAV or AIFF metadata chunk larger than maximumMetadataChunkBytes
-    tooManyChunks           // a WAV or AIFF file of more than maximumChunks chunks
+    tooManyChunks,          // a WAV or AIFF file of more than maximumChunks chunks
+    changed,                // the file ended before the length it had when opened
+    readError               // the system failed to read the file
 };
+
+/** The failure for a file that could not be opened; none for one that was. */
+FileFailure getOpenFailure (RegularFile::Status status);
 
 /** The failure in the page's words, without a full stop ("Damaged audio file"); empty for none. */
 juce::String getFailureText (FileFailure failure);
@@ -61,17 +72,22 @@ namespace AudioFileChecks
 }
 
 /**
-    A buffered reader of a file stream that knows where the file ends: a read past the end returns
+    A buffered reader of an opened file that knows where the file ends: a read past the end returns
     nothing at once, and a skip only moves the position, however far. (juce::BufferedInputStream
     seeks and zero-fills its whole buffer for every read past the end, which makes readers that
     loop on a lying count crawl.) Reads at most bufferSize bytes from the file at a time.
+
+    The end is where the file ended when it was opened. A file that has since become shorter gives
+    less than asked for, as at the end, and the reader's callers fill the rest with silence; so
+    getReadFailure tells from then on that what was read is not the file (changed, or readError
+    when the system failed to read).
 
     One thread at a time, as any stream.
 */
 class EndAwareFileStream : public juce::InputStream
 {
 public:
-    EndAwareFileStream (std::unique_ptr<juce::FileInputStream> source, int bufferSize);
+    EndAwareFileStream (RegularFile source, int bufferSize);
 
     juce::int64 getTotalLength() override                   { return totalLength; }
     bool isExhausted() override                             { return position >= totalLength; }
@@ -80,12 +96,16 @@ public:
     int read (void* destBuffer, int maxBytesToRead) override;
     void skipNextBytes (juce::int64 numBytesToSkip) override;
 
+    /** none while every read within the length got its bytes. */
+    FileFailure getReadFailure() const noexcept             { return readFailure; }
+
 private:
-    std::unique_ptr<juce::FileInputStream> source;
+    const RegularFile source;
     juce::HeapBlock<char> buffer;
     const int bufferSize;
     const juce::int64 totalLength;
     juce::int64 position = 0, bufferStart = 0, bufferEnd = 0;
+    FileFailure readFailure = FileFailure::none;
 
     JUCE_DECLARE_NON_COPYABLE (EndAwareFileStream)
 };

@@ -13,10 +13,10 @@
     so that it stops before the rest goes. */
 struct OfflineController::Job
 {
-    explicit Job (const juce::File& file)
+    Job (const juce::File& file, EngineFactory engineFactory)
     {
         formats.registerBasicFormats();
-        thread = std::make_unique<OfflineProcessing> (file, info, formats);
+        thread = std::make_unique<OfflineProcessing> (file, info, formats, engineFactory);
     }
 
     juce::AudioFormatManager formats;
@@ -141,7 +141,7 @@ void OfflineController::analyseFile (juce::String path)
     fileInfo.bitsPerSample = 0;
     failure = FileFailure::none;
 
-    job = std::make_unique<Job> (file);
+    job = std::make_unique<Job> (file, engineFactory);
     job->thread->startThread();
     startTimer (timerIntervalMilliseconds);
 }

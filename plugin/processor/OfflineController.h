@@ -10,6 +10,7 @@
 #include "plugin/processor/AnalysisPageState.h"
 #include "plugin/processor/AnalysisResult.h"
 #include "plugin/processor/AudioFileChecks.h"
+#include "plugin/processor/Prosil.h"
 #include "plugin/processor/Settings.h"
 #include "plugin/processor/ViewController.h"
 
@@ -98,6 +99,10 @@ public:
     /** While the thread runs: progressChanged. Once it has ended: takes the result and finishes. */
     void timerCallback() override;
 
+    /** How the analyses started from now on make and release their engines: the real engine
+        unless a test puts a stand-in in its place. */
+    void setEngineFactory (EngineFactory factory) noexcept  { engineFactory = factory; }
+
     /** Waits at most timeoutMilliseconds for the jobs let go of while stuck (from every instance)
         to end; true once none runs. The controller's destructor waits for them this way, briefly,
         so that a job that was only busy ends before the plug-in goes. Any thread. */
@@ -114,5 +119,6 @@ private:
 
     AnalysedFileInfo fileInfo;
     FileFailure failure = FileFailure::none;
+    EngineFactory engineFactory;
     std::unique_ptr<Job> job;
 };

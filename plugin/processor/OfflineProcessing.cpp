@@ -21,12 +21,11 @@ bool isDecodedWidth (unsigned int bitsPerSample)
 
 /** Whether the file begins as one of the audio files the registered formats read (WAV, AIFF,
     FLAC with or without an ID3 tag, Ogg). */
-bool startsLikeAudio (const juce::File& file)
+bool startsLikeAudio (juce::InputStream& in)
 {
-    juce::FileInputStream in (file);
     char bytes[4] = {};
 
-    if (in.failedToOpen() || in.read (bytes, 4) != 4)
+    if (! in.setPosition (0) || in.read (bytes, 4) != 4)
         return false;
 
     for (const auto* signature : { "RIFF", "RF64", "FORM", "fLaC", "OggS", "ID3" })
@@ -41,12 +40,11 @@ bool startsLikeAudio (const juce::File& file)
     information, and when a damaged one claims more channels than the frames hold it reads past
     the decoder's buffers. The frames' own headers carry a checksum, so the first one tells what
     the others hold. True when there is nothing to compare. */
-bool flacStreamInfoAgreesWithFirstFrame (const juce::File& file)
+bool flacStreamInfoAgreesWithFirstFrame (juce::InputStream& in)
 {
-    juce::FileInputStream in (file);
     juce::uint8 bytes[34] = {};
 
-    if (in.failedToOpen() || in.read (bytes, 10) != 10)
+    if (! in.setPosition (0) || in.read (bytes, 10) != 10)
         return true;
 
     // An ID3 tag may come first: ten bytes of header and a size of four 7-bit bytes.
@@ -219,8 +217,10 @@ private:
 };
 
 /** Decodes the first length frames into the queue, a block at a time, as the analysis will take
-    them. A block that fails to decode counts as silence, rather than as the previous block again. */
-void decode (juce::AudioFormatReader& reader, juce::int64 length, DecodedQueue& queue)
+    them. A block that fails to decode counts as silence, rather than as the previous block again.
+    Stops early once the file has failed to give bytes it had when opened: what follows would be
+    silence standing in for it. */
+void decode (juce::AudioFormatReader& reader, const EndAwareFileStream& file, juce::int64 length, DecodedQueue& queue)
 {
     constexpr auto blockSize = OfflineProcessing::blockSize;
     juce::int64 position = 0;
@@ -242,6 +242,12 @@ void decode (juce::AudioFormatReader& reader, juce::int64 length, DecodedQueue& 
             if (! reader.read (&samples, slot->numFrames, numFrames, position, true, true))
                 for (int channel = 0; channel < samples.getNumChannels(); ++channel)
                     samples.clear (channel, slot->numFrames, numFrames);
+
+            if (file.getReadFailure() != FileFailure::none)
+            {
+                queue.endInput();
+                return;
+            }
 
             slot->numFrames += numFrames;
             position += numFrames;
@@ -287,49 +293,51 @@ void OfflineProcessing::stopAndWait()
 
 OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
 {
+    // Only a regular file is opened, and never in a way that waits beyond an exit request.
+    auto opened = RegularFile::open (file, [this] { return threadShouldExit(); });
+
+    if (! opened.isOpen())
+        return { {}, nullptr, false, getOpenFailure (opened.getStatus()) };
+
     const auto claimsExtension = [this] (juce::AudioFormat& format) { return format.canHandleFile (file); };
     const auto formats = formatManager.begin();
     const auto numFormats = formatManager.getNumKnownFormats();
 
-    if (! file.existsAsFile())
-        return { {}, false, FileFailure::missing };
-
     // A file whose extension no format claims is not audio to us.
     if (std::none_of (formats, formats + numFormats, [&] (juce::AudioFormat* f) { return claimsExtension (*f); }))
-        return { {}, false, FileFailure::unsupportedFormat };
+        return { {}, nullptr, false, FileFailure::unsupportedFormat };
 
-    const auto openStream = [this]() -> std::unique_ptr<juce::InputStream>
+    if (opened.getSize() <= 0)
+        return { {}, nullptr, false, FileFailure::empty };
+
+    // The file is opened once: every format reads the same bytes, whatever happens at its path
+    // meanwhile. The readers ask for a few kilobytes at a time; reading the file in larger pieces
+    // saves most of the system calls.
+    auto stream = std::make_unique<EndAwareFileStream> (std::move (opened), readBufferBytes);
+
+    // A file that shrank while its header was read failed for that, not for what was missing.
+    const auto fail = [&stream] (FileFailure failure) -> OpenedFile
     {
-        auto stream = std::make_unique<juce::FileInputStream> (file);
-
-        if (stream->failedToOpen())
-            return {};
-
-        // The readers ask for a few kilobytes at a time; reading the file in larger pieces saves
-        // most of the system calls.
-        return std::make_unique<EndAwareFileStream> (std::move (stream), readBufferBytes);
+        const auto readFailure = stream->getReadFailure();
+        return { {}, nullptr, false, readFailure != FileFailure::none ? readFailure : failure };
     };
-
-    auto stream = openStream();
-
-    if (stream == nullptr)
-        return { {}, false, FileFailure::missing };
-
-    if (stream->getTotalLength() <= 0)
-        return { {}, false, FileFailure::empty };
 
     // JUCE's WAV and AIFF readers believe every size and count they find.
     const auto checked = AudioFileChecks::check (*stream);
 
     if (checked.failure != FileFailure::none)
-        return { {}, false, checked.failure };
+        return fail (checked.failure);
 
     if (checked.isFloat64Wav)
     {
         stream->setPosition (0);
+        auto* source = stream.get();
         auto reader = createFloat64WavReader (stream.release());
-        const auto failed = reader == nullptr;
-        return { std::move (reader), true, failed ? FileFailure::damaged : FileFailure::none, true };
+
+        if (reader == nullptr)
+            return { {}, nullptr, false, FileFailure::damaged };
+
+        return { std::move (reader), source, true, FileFailure::none, true };
     }
 
     // The formats that claim the extension first; then, for a file whose extension names the
@@ -343,20 +351,17 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
             if (claimsExtension (*format) != byExtension)
                 continue;
 
-            if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr && ! flacStreamInfoAgreesWithFirstFrame (file))
+            if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr && ! flacStreamInfoAgreesWithFirstFrame (*stream))
                 continue;
-
-            if (stream == nullptr && (stream = openStream()) == nullptr)
-                return { {}, false, FileFailure::missing };
 
             stream->setPosition (0);
 
-            // The format deletes the stream when it fails; on success the reader owns it.
-            if (auto* reader = format->createReaderFor (stream.release(), true))
+            // A format that fails leaves the stream to the next one; on success the reader owns it.
+            if (auto* reader = format->createReaderFor (stream.get(), false))
             {
                 const auto isUncompressed = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr
                                          || dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr;
-                return { std::unique_ptr<juce::AudioFormatReader> (reader), isUncompressed };
+                return { std::unique_ptr<juce::AudioFormatReader> (reader), stream.release(), isUncompressed };
             }
         }
     }
@@ -364,14 +369,15 @@ OfflineProcessing::OpenedFile OfflineProcessing::openFile() const
     // Bytes that begin as audio of a known kind but that no reader takes are damaged audio, unless
     // the header names samples that no reader decodes.
     if (checked.hasUndecodableSamples)
-        return { {}, false, FileFailure::unsupportedFormat };
+        return fail (FileFailure::unsupportedFormat);
 
-    return { {}, false, checked.isWavOrAiff || startsLikeAudio (file) ? FileFailure::damaged : FileFailure::notAudio };
+    return fail (checked.isWavOrAiff || startsLikeAudio (*stream) ? FileFailure::damaged : FileFailure::notAudio);
 }
 
 juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) const
 {
     const auto& reader = *opened.reader;
+    const auto fileSize = opened.stream->getTotalLength();
     auto length = reader.lengthInSamples;
 
     // A header states its own length, and a file cut short, damaged, or written by a streaming tool
@@ -383,11 +389,11 @@ juce::int64 OfflineProcessing::getLengthToAnalyse (const OpenedFile& opened) con
         const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
 
         if (bytesPerFrame > 0)
-            length = juce::jmin (length, file.getSize() / bytesPerFrame);
+            length = juce::jmin (length, fileSize / bytesPerFrame);
     }
     else
     {
-        length = juce::jmin (length, file.getSize() * maximumFramesPerByte);
+        length = juce::jmin (length, fileSize * maximumFramesPerByte);
     }
 
     return length;
@@ -398,9 +404,20 @@ void OfflineProcessing::run()
     auto opened = openFile();
     auto* reader = opened.reader.get();
 
+    // Asked to exit while waiting to open the file.
+    if (threadShouldExit())
+        return;
+
     if (reader == nullptr)
     {
         failure = opened.failure != FileFailure::none ? opened.failure : FileFailure::notAudio;
+        return;
+    }
+
+    // The header the reader took was not the whole file's.
+    if (const auto readFailure = opened.stream->getReadFailure(); readFailure != FileFailure::none)
+    {
+        failure = readFailure;
         return;
     }
 
@@ -441,7 +458,8 @@ void OfflineProcessing::run()
         // Decoding runs on a thread of its own, a few slots ahead of the analysis, so that the
         // file is analysed at the pace of the slower of the two rather than of their sum.
         DecodedQueue queue (numChannels, blocksPerSlot * blockSize, numSlots);
-        std::thread decoder ([&queue, reader, length] { decode (*reader, length, queue); });
+        const auto& stream = *opened.stream;
+        std::thread decoder ([&queue, reader, &stream, length] { decode (*reader, stream, length, queue); });
 
         const auto finish = [&queue, &decoder]
         {
@@ -486,6 +504,13 @@ void OfflineProcessing::run()
 
         if (threadShouldExit())
             return;
+
+        // A file that became shorter, or that the system failed to read, was not analysed.
+        if (const auto readFailure = stream.getReadFailure(); readFailure != FileFailure::none)
+        {
+            failure = readFailure;
+            return;
+        }
 
         if (remaining >= 0)
             countBlock();

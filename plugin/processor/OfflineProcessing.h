@@ -18,13 +18,20 @@
     the others, so that a file whose extension names the wrong format is read by what it holds; a
     file whose extension no format claims is not read at all. A WAV or AIFF file must first pass
     AudioFileChecks (sizes and counts held against the file), and one of 64-bit float samples is
-    read by a reader of our own. The file is read through an EndAwareFileStream.
+    read by a reader of our own.
+
+    Only a regular file is read (RegularFile): a folder, a named pipe, a device or a socket at the
+    path, or a file the user may not read, fails at once with its reason, and a file another
+    program holds a lease on is waited for only until the thread is asked to exit. The file is
+    opened once and read through an EndAwareFileStream, so it is the file that was at the path
+    when the analysis began: one deleted meanwhile is analysed to its end, one that becomes shorter
+    than it was fails as changed (or as a read error) and gives no result.
 
     After each block it writes the progress, 1 - remaining samples / file length, counting whole
     blocks: the last block reaches past the end of the file (only the file's own samples are fed),
     so a finished analysis ends a little above 1 (1.024 for 10,000 samples). A file with no samples
     reads nothing and ends at exactly 1. The length is the one the file states, except that a WAV
-    or AIFF file is taken to end where its bytes do, so a file cut short is analysed as the shorter
+    or AIFF file is taken to end where its bytes did when it was opened, so a file cut short is analysed as the shorter
     file it is, and a compressed file to hold at most maximumFramesPerByte frames per byte. Of a
     file with more than two channels the first two are analysed; a file that claims more than
     maximumChannels, or a WAV or AIFF file of a sample width no reader decodes, is not read.
@@ -90,6 +97,7 @@ private:
     struct OpenedFile
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
+        EndAwareFileStream* stream = nullptr;   // the file's bytes, which the reader owns
         bool isUncompressed = false;    // WAV or AIFF: its length can be checked against its size
         FileFailure failure = FileFailure::none;
         bool isFloat64Wav = false;      // read by our own reader, which decodes 64-bit floats

@@ -1,8 +1,14 @@
 #include "plugin/processor/Settings.h"
 
+#include "plugin/processor/RegularFile.h"
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -41,6 +47,20 @@ namespace
         }
     }
 
+    /** Removes what is at the path itself: a link, never what it leads to, and a folder only when
+        it is empty. True once nothing is there. (juce::File takes a socket or a block device for
+        a folder, and would try to remove it as one.) */
+    bool removeEntry (const juce::File& file)
+    {
+        const auto* path = file.getFullPathName().toRawUTF8();
+        struct stat info {};
+
+        if (::lstat (path, &info) != 0)
+            return errno == ENOENT;
+
+        return (S_ISDIR (info.st_mode) ? ::rmdir (path) : ::unlink (path)) == 0;
+    }
+
     /** The '<' of the text that are not the start of a closing tag: each element, comment or
         processing instruction opens with one, so JUCE's reader cannot nest deeper than this.
         Counts no further than just beyond the limit. The text is decoded as JUCE's reader decodes
@@ -60,16 +80,43 @@ namespace
 
 Settings::FileCheck Settings::checkFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return FileCheck::readable;
+    const auto opened = RegularFile::open (file);
 
-    if (file.getSize() > maximumFileBytes)
+    switch (opened.getStatus())
+    {
+        case RegularFile::Status::opened:           break;
+        case RegularFile::Status::missing:          return FileCheck::readable;     // made on the first save
+        case RegularFile::Status::noPermission:     return FileCheck::readable;     // JUCE fails to open it: the defaults
+        case RegularFile::Status::folder:
+        case RegularFile::Status::notAFile:
+        case RegularFile::Status::busy:
+        case RegularFile::Status::failed:           return FileCheck::notAFile;
+    }
+
+    if (opened.getSize() > maximumFileBytes)
         return FileCheck::tooLarge;
 
-    juce::MemoryBlock bytes;
+    // One byte beyond the limit tells a file that grew since it was opened.
+    juce::MemoryBlock bytes ((size_t) maximumFileBytes + 1);
+    size_t numBytes = 0;
 
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maximumFileBytes)
+    while (numBytes < bytes.getSize())
+    {
+        const auto got = opened.read ((juce::int64) numBytes, bytes.begin() + numBytes, (int) (bytes.getSize() - numBytes));
+
+        if (got < 0)
+            return FileCheck::notAFile;
+
+        if (got == 0)
+            break;
+
+        numBytes += (size_t) got;
+    }
+
+    if ((juce::int64) numBytes > maximumFileBytes)
         return FileCheck::tooLarge;
+
+    bytes.setSize (numBytes);
 
     if (startsWith (bytes, compressedBinaryMagic))
         return unpacksBeyond (bytes, maximumFileBytes) ? FileCheck::tooLarge : FileCheck::readable;
@@ -80,15 +127,14 @@ Settings::FileCheck Settings::checkFile (const juce::File& file)
     return countOpenings (bytes, maximumXmlTags) > maximumXmlTags ? FileCheck::tooDeep : FileCheck::readable;
 }
 
-/*  One ApplicationProperties per process: every plug-in instance reads and writes the same
-    in-memory property set, so no instance can save a stale copy over another's change.
+/*  One settings file per process: every plug-in instance reads and writes the same in-memory
+    property set, so no instance can save a stale copy over another's change.
 */
 class Settings::SharedFile
 {
 public:
     SharedFile()
     {
-        juce::PropertiesFile::Options options;
         options.applicationName = "BRELT";
         options.filenameSuffix = ".settings";
         options.folderName = Settings::getFolder().getFullPathName();
@@ -96,29 +142,49 @@ public:
         options.millisecondsBeforeSaving = saveDelayMilliseconds;
         options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
 
-        // JUCE reads its XML form recursively and every form wholly into memory, so a file that no
-        // settings file could be goes before JUCE sees it: the defaults apply, as for any damage,
-        // and no later start meets it again.
-        const auto file = options.getDefaultFile();
+        // JUCE opens the file with a call that waits for a pipe's writer or a lease's holder,
+        // reads it recursively in its XML form, and reads every form wholly into memory, however
+        // long it goes on. So anything at the path that no settings file could be goes before
+        // JUCE sees it: the defaults apply, as for any damage, and the next save writes a file in
+        // its place (removing a link leaves what it leads to alone). What cannot be removed is
+        // never read: the settings then live in memory only.
+        const auto defaultFile = options.getDefaultFile();
 
-        if (Settings::checkFile (file) != FileCheck::readable)
-            file.deleteFile();
-
-        properties.setStorageParameters (options);
+        const auto usable = Settings::checkFile (defaultFile) == FileCheck::readable
+                         || (removeEntry (defaultFile) && Settings::checkFile (defaultFile) == FileCheck::readable);
+        fileToUse = usable ? defaultFile : juce::File();
     }
 
     ~SharedFile()
     {
-        properties.saveIfNeeded();
-        properties.closeFiles();
+        if (properties != nullptr)
+            properties->saveIfNeeded();
     }
 
-    juce::ApplicationProperties properties;
+    /** Opened on the first use, as JUCE's ApplicationProperties would. */
+    juce::PropertiesFile& getProperties()
+    {
+        if (properties == nullptr)
+            properties = std::make_unique<juce::PropertiesFile> (fileToUse, options);
+
+        return *properties;
+    }
+
+    void saveIfNeeded()
+    {
+        if (properties != nullptr)
+            properties->saveIfNeeded();
+    }
 
     // Every Settings of the process, so that a change of the shared tuning option reaches the
     // listeners of all of them. Instances may come and go on a host's thread.
     juce::CriticalSection instancesLock;
     juce::Array<Settings*> instances;
+
+private:
+    juce::PropertiesFile::Options options;
+    juce::File fileToUse;
+    std::unique_ptr<juce::PropertiesFile> properties;
 };
 
 Settings::Settings()
@@ -135,7 +201,7 @@ Settings::~Settings()
     }
 
     // A change made within the last three seconds would otherwise be lost with the plug-in.
-    sharedFile->properties.saveIfNeeded();
+    sharedFile->saveIfNeeded();
 }
 
 juce::File Settings::getFolder()
@@ -156,9 +222,7 @@ juce::File Settings::getFolder()
 
 juce::PropertiesFile& Settings::getProperties()
 {
-    auto* file = sharedFile->properties.getUserSettings();
-    jassert (file != nullptr); // the storage parameters are always set in SharedFile's constructor
-    return *file;
+    return sharedFile->getProperties();
 }
 
 juce::File Settings::getFile()

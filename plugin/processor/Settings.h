@@ -16,10 +16,16 @@
     when that instance goes). A missing, unreadable or corrupt file gives the defaults; a failed
     save loses the change silently. Numbers are written and read the same under any C locale.
 
-    A file that no settings file could be (larger than maximumFileBytes on disk or unpacked, or in
-    JUCE's XML form with more than maximumXmlTags tags, the bound of its nesting) is deleted
-    before JUCE reads it, so the defaults apply: JUCE would read it whole into memory, or
-    recursively, one level of the stack for each level of nesting.
+    Anything at the file's path that no settings file could be is removed before JUCE reads it, so
+    the defaults apply and the next save writes a file in its place: what is not a regular file
+    after following links (a folder, a named pipe, a device, a socket: JUCE would wait for a pipe's
+    writer, or read a device until memory runs out), a file another program holds a lease on (JUCE
+    would wait for its holder), a file larger than maximumFileBytes on disk or unpacked, or one in
+    JUCE's XML form with more than maximumXmlTags tags, the bound of its nesting (JUCE reads it
+    whole into memory, and recursively, one level of the stack for each level of nesting). Only a
+    link is removed, never what it leads to. What cannot be removed (a folder with files in it,
+    an entry in a folder the user may not write) is never read: the settings then live in memory
+    for as long as the process has Settings objects, and getFile is none.
 
     Message thread only, except construction and destruction, which a host may run on its own
     thread.
@@ -75,7 +81,8 @@ public:
     /** Removes the listener if present; a null pointer does nothing. */
     void removeListener (Listener* listener);
 
-    /** The settings file that this process reads and writes. */
+    /** The settings file that this process reads and writes; none when it keeps its settings in
+        memory only. */
     juce::File getFile();
 
     /** The folder that holds the settings file: <application data>/tavrel/BRELT. Any thread. */
@@ -86,9 +93,11 @@ public:
     /** Far above the handful of tags a settings file in JUCE's XML form holds. */
     static constexpr int maximumXmlTags = 256;
 
-    enum class FileCheck { readable, tooLarge, tooDeep };
+    enum class FileCheck { readable, notAFile, tooLarge, tooDeep };
 
-    /** Whether JUCE may read the file as settings: a missing file may be read. Any thread. */
+    /** Whether JUCE may read the file as settings, found without waiting and reading at most
+        maximumFileBytes + 1 bytes of it: a missing file may be read, and so may one the user may
+        not read (JUCE fails to open it). Any thread. */
     static FileCheck checkFile (const juce::File& file);
 
     class SharedFile;

@@ -10,6 +10,7 @@
 #include "plugin/editor/FooterOffline.h"
 #include "tests/editor/window/EditorTestSupport.h"
 #include "tests/processor/offline/AudioFileWriter.h"
+#include "tests/processor/offline/SpecialFiles.h"
 #include "ui_toolkit/HoverEffect.h"
 
 namespace
@@ -71,6 +72,8 @@ TEST_F (FilePageFailures, AFileThatCannotBeReadSaysWhyWhereTheKeysWouldBe)
               format[22] = 12;    // the sample width
               f.replaceWithData (bytes.getData(), bytes.getSize());
           }, "Unsupported audio format" },
+        { "folder.wav",     [] (const juce::File& f) { f.createDirectory(); }, "A folder, not a file" },
+        { "pipe.wav",       [] (const juce::File& f) { brelt::test::makePipe (f); }, "A pipe or device, not a file" },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,5 @@
 // Files made to hurt the readers: metadata chunks that claim gigabytes, counts that lie, and the
-// limits that keep them harmless; 64-bit float WAV files; and a file whose reading stalls, which the
+// limits that keep them harmless; 64-bit float WAV files; and an analysis stuck in a call, which the
 // controller must never wait for.
 
 #include <atomic>
@@ -23,7 +23,6 @@
 #include "plugin/processor/PluginProcessor.h"
 #include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/AudioFileWriter.h"
-#include "tests/processor/offline/StalledFile.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define BRELT_SANITIZED 1
@@ -36,7 +35,6 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
-using brelt::test::StalledFile;
 using brelt::test::TemporaryFolder;
 
 constexpr double rate = 22050.0;
@@ -457,12 +455,12 @@ TEST (CraftedFileTest, AiffSamplesNoReaderDecodesAreAnUnsupportedFormat)
 }
 
 //==============================================================================
-TEST (CraftedFileTest, ReadingPastTheEndCostsNothing)
+TEST (CraftedFileTest, ReadingPastTheEndCostsNothingButAnEndThatCameEarlyIsTold)
 {
     const TemporaryFolder folder;
     const auto file = save (folder, "small.bin", Bytes (100, 7));
 
-    EndAwareFileStream stream (std::make_unique<juce::FileInputStream> (file), 1 << 16);
+    EndAwareFileStream stream (RegularFile::open (file), 1 << 16);
     char buffer[256] = {};
 
     EXPECT_EQ (stream.read (buffer, 256), 100);
@@ -475,17 +473,52 @@ TEST (CraftedFileTest, ReadingPastTheEndCostsNothing)
     ASSERT_TRUE (stream.setPosition (90));
     EXPECT_EQ (stream.read (buffer, 256), 10);
     EXPECT_EQ (buffer[9], 7);
+    EXPECT_EQ (stream.getReadFailure(), FileFailure::none);
+
+    // Cut short after it was opened, a file gives what is left, as at an end, and says so.
+    const auto shrinking = save (folder, "shrinking.bin", Bytes (1000, 3));
+    EndAwareFileStream cut (RegularFile::open (shrinking), 64);
+    ASSERT_EQ (::truncate (shrinking.getFullPathName().toRawUTF8(), 100), 0);
+
+    EXPECT_EQ (cut.getTotalLength(), 1000);
+    EXPECT_EQ (cut.read (buffer, 256), 100);
+    EXPECT_EQ (cut.getReadFailure(), FileFailure::changed);
 }
 
 //==============================================================================
-TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
+/** The real engine, made only once the test lets it through: an analysis making it is stuck in
+    a call that no exit request reaches, as one inside a decoder or a read of a stalled network
+    file system would be. */
+struct StuckEngine
+{
+    static std::atomic<bool>& held()
+    {
+        static std::atomic<bool> isHeld { true };
+        return isHeld;
+    }
+
+    static int create (pROSiLIf*& instance, float sampleRate, int numChannels)
+    {
+        while (held())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        return pROSiLIf::create (instance, sampleRate, numChannels);
+    }
+
+    static EngineFactory factory()
+    {
+        EngineFactory stuck;
+        stuck.create = &create;
+        return stuck;
+    }
+};
+
+TEST (CraftedFileTest, AStuckAnalysisIsNeverWaitedFor)
 {
     const TemporaryFolder folder;
-    StalledFile stalled (folder.getChildFile ("stalled.wav"));
-    ASSERT_TRUE (stalled.made);
-
     const auto good = folder.getChildFile ("good.wav");
     ASSERT_TRUE (brelt::test::writeAudioFile (good, rate, 2, 16, 3 * numFrames, brelt::test::cMajorCadence (rate, 3 * numFrames, 440.0)));
+    StuckEngine::held() = true;
 
     // Code that waited for the stuck job would be let go by this after 5 s, and fail below.
     std::atomic<bool> done { false };
@@ -496,7 +529,7 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
         released = true;
-        stalled.release();
+        StuckEngine::held() = false;
     });
 
     const auto elapsedSeconds = [] (auto start) { return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(); };
@@ -505,11 +538,13 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
         auto processor = std::make_unique<PluginProcessor>();
         auto& controller = processor->getOfflineController();
 
-        controller.analyseFile (stalled.file.getFullPathName());
+        controller.setEngineFactory (StuckEngine::factory());
+        controller.analyseFile (good.getFullPathName());
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         ASSERT_TRUE (controller.isAnalysing());
 
-        // Another file: the stuck job is let go at once and the new one runs to its result.
+        // Another analysis: the stuck job is let go at once and the new one runs to its result.
+        controller.setEngineFactory ({});
         auto start = std::chrono::steady_clock::now();
         controller.analyseFile (good.getFullPathName());
         EXPECT_LT (elapsedSeconds (start), 2.0);
@@ -518,15 +553,16 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
         EXPECT_EQ (controller.getFailure(), FileFailure::none);
         EXPECT_EQ (controller.getResult().fullProfileKeys[0].key, tavrel::MusicTheory::parseKeyText ("C:maj"));
 
-        // Closing the plug-in while the stalled file is in work.
-        controller.analyseFile (stalled.file.getFullPathName());
+        // Closing the plug-in while a stuck job is in work.
+        controller.setEngineFactory (StuckEngine::factory());
+        controller.analyseFile (good.getFullPathName());
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         start = std::chrono::steady_clock::now();
         processor.reset();
         EXPECT_LT (elapsedSeconds (start), 2.0);
     }
 
-    // Waiting for the jobs left behind gives up at its bound while the pipe holds them.
+    // Waiting for the jobs left behind gives up at its bound while the engine holds them.
     const auto gaveUp = ! OfflineController::waitForLeftJobs (50);
 
     if (! released)
@@ -537,7 +573,7 @@ TEST (CraftedFileTest, AStalledFileIsNeverWaitedFor)
     done = true;
     watchdog.join();
 
-    // The jobs left behind end once the pipe lets them through.
+    // The jobs left behind end once the engine lets them through.
     EXPECT_TRUE (OfflineController::waitForLeftJobs (10000));
 }
 

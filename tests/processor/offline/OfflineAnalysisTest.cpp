@@ -13,6 +13,7 @@
 #include "plugin/processor/Synth.h"
 #include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/AudioFileWriter.h"
+#include "tests/processor/offline/SpecialFiles.h"
 #include "tests/processor/offline/StalledFile.h"
 
 namespace
@@ -306,6 +307,8 @@ TEST_F (OfflineAnalysisTest, UnreadableFileFinishesWithNoResultAndNoStalePropert
         { "letter.wav",     [] (const juce::File& f) { f.replaceWithText ("Dear user, this is not audio.\n"); }, FileFailure::notAudio },
         { "song.mp9",       [&] (const juce::File& f) { f.replaceWithData (goodBytes.getData(), goodBytes.getSize()); }, FileFailure::unsupportedFormat },
         { "missing.ogg",    [] (const juce::File&) {}, FileFailure::missing },
+        { "folder.wav",     [] (const juce::File& f) { f.createDirectory(); }, FileFailure::folder },
+        { "pipe.wav",       [] (const juce::File& f) { brelt::test::makePipe (f); }, FileFailure::notAFile },
     };
 
     for (const auto& c : cases)

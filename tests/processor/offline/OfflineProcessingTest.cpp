@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "plugin/processor/OfflineProcessing.h"
 #include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/AudioFileWriter.h"
+#include "tests/processor/offline/SpecialFiles.h"
+#include "tests/processor/offline/StalledFile.h"
 
 namespace
 {
@@ -29,6 +36,7 @@ struct EngineLog
     std::atomic<int> queries { 0 };             // getResult calls, both templates
     std::atomic<int> templatesQueried { 0 };    // template indexes in call order, as decimal digits
     std::atomic<bool> slow { false };           // sleep in every process call
+    std::atomic<bool> held { false };           // every process call waits while this is set
 
     static EngineLog& get()
     {
@@ -45,6 +53,7 @@ struct EngineLog
         queries = 0;
         templatesQueried = 0;
         slow = false;
+        held = false;
     }
 };
 
@@ -60,6 +69,9 @@ public:
         log.framesProcessed += numFrames;
 
         if (log.slow)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        while (log.held)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         return success;
@@ -336,10 +348,30 @@ TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
 
     const auto missing = folder.getChildFile ("missing.wav");
 
+    // None of these is a file to read: a pipe would wait for a writer, a device never ends.
+    const auto aFolder = folder.getChildFile ("folder.wav");
+    aFolder.createDirectory();
+
+    const auto pipe = folder.getChildFile ("pipe.wav");
+    ASSERT_TRUE (brelt::test::makePipe (pipe));
+
+    const auto socket = folder.getChildFile ("socket.wav");
+    ASSERT_TRUE (brelt::test::makeSocket (socket));
+
+    const auto device = folder.getChildFile ("zero.wav");
+    ASSERT_TRUE (brelt::test::makeLink (device, "/dev/zero"));
+
+    // The jobs run as an ordinary user, to whom only the permissions of this file say no.
+    const auto unreadable = folder.getChildFile ("unreadable.wav");
+    ASSERT_TRUE (brelt::test::makeUnreadable (unreadable, bytes.getData(), bytes.getSize()));
+    ASSERT_EQ (::chmod (folder.getFolder().getFullPathName().toRawUTF8(), 0711), 0);
+
     const std::pair<juce::File, FileFailure> cases[] {
         { empty, FileFailure::empty }, { truncated, FileFailure::damaged }, { text, FileFailure::notAudio },
         { corruptFlac, FileFailure::notAudio }, { corruptOgg, FileFailure::notAudio },
-        { unknown, FileFailure::unsupportedFormat }, { missing, FileFailure::missing } };
+        { unknown, FileFailure::unsupportedFormat }, { missing, FileFailure::missing },
+        { aFolder, FileFailure::folder }, { pipe, FileFailure::notAFile }, { socket, FileFailure::notAFile },
+        { device, FileFailure::notAFile }, { unreadable, FileFailure::noPermission } };
 
     for (const auto& [file, failure] : cases)
     {
@@ -352,8 +384,19 @@ TEST_F (OfflineProcessingTest, UnreadableFileWritesNothingAndMakesNoEngine)
         info.bitsPerSample = 5;
 
         OfflineProcessing job (file, info, formats, standInFactory());
-        job.startThread();
-        ASSERT_TRUE (job.waitForThreadToExit (60000));
+
+        {
+            const brelt::test::ScopedOrdinaryFileUser ordinaryUser;
+            job.startThread();
+        }
+
+        // A job waiting to open the pipe would otherwise never end, nor could it be deleted.
+        const auto ended = job.waitForThreadToExit (60000);
+
+        if (! ended)
+            brelt::test::releasePipeReader (file);
+
+        ASSERT_TRUE (ended);
 
         EXPECT_EQ (job.getResult(), AnalysisResult());
         EXPECT_EQ (job.getFailure(), failure);
@@ -440,5 +483,79 @@ TEST_F (OfflineProcessingTest, StoppedThreadAbandonsItsResultPromptly)
     const auto progressWhenStopped = info.progress.load();
     job.reset();
     EXPECT_EQ (info.progress.load(), progressWhenStopped);
+}
+TEST_F (OfflineProcessingTest, AFileThatBecomesShorterWhileAnalysedFailsAndOneDeletedIsAnalysedToItsEnd)
+{
+    // Ten seconds: more than decoding runs ahead of the analysis, so most of the file is read
+    // only after the change, while the first block waits in the engine.
+    constexpr double sampleRate = 44100.0;
+    constexpr juce::int64 length = (juce::int64) (10 * sampleRate);
+    static_assert (length > (juce::int64) OfflineProcessing::numSlots * OfflineProcessing::blocksPerSlot * OfflineProcessing::blockSize
+                                + OfflineProcessing::blockSize);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> change;
+        FileFailure failure;
+        bool analysedToTheEnd;
+    };
+
+    const Case cases[] {
+        { "cut to 1 KB", [] (const juce::File& f) { ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 1024), 0); }, FileFailure::changed, false },
+        { "deleted", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); }, FileFailure::none, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeSine ("changing.wav", sampleRate, 2, 16, length);
+        EngineLog::get().clear();
+        EngineLog::get().held = true;
+
+        OfflineProcessing job (file, info, formats, standInFactory());
+        job.startThread();
+
+        const auto inFirstBlock = brelt::test::pumpMessagesUntil ([] { return EngineLog::get().framesProcessed.load() > 0; }, 30000);
+        c.change (file);
+        EngineLog::get().held = false;
+
+        ASSERT_TRUE (inFirstBlock);
+        ASSERT_TRUE (job.waitForThreadToExit (60000));
+
+        EXPECT_EQ (job.getFailure(), c.failure);
+        EXPECT_EQ (job.getResult() != AnalysisResult(), c.analysedToTheEnd);
+        EXPECT_EQ (EngineLog::get().framesProcessed.load() == length, c.analysedToTheEnd);
+    }
+}
+TEST_F (OfflineProcessingTest, AFileAnotherProgramHoldsIsWaitedForOnlyUntilTheJobIsStopped)
+{
+    // Opening a file under a lease waits until its holder lets go, or for ever.
+    brelt::test::StalledFile held (folder.getChildFile ("held.wav"));
+    ASSERT_TRUE (held.made);
+
+    {
+        OfflineProcessing job (held.file, info, formats, standInFactory());
+        job.startThread();
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        EXPECT_TRUE (job.isThreadRunning());
+
+        job.signalThreadShouldExit();
+        const auto stopped = job.waitForThreadToExit (10000);
+
+        if (! stopped)
+            held.release();
+
+        EXPECT_TRUE (stopped);
+        EXPECT_EQ (job.getFailure(), FileFailure::none);
+    }
+
+    // Let go, it is opened (and found empty).
+    OfflineProcessing job (held.file, info, formats, standInFactory());
+    job.startThread();
+    held.release();
+    ASSERT_TRUE (job.waitForThreadToExit (60000));
+    EXPECT_EQ (job.getFailure(), FileFailure::empty);
+    EXPECT_EQ (EngineLog::get().creates.load(), 0);
 }
 } // namespace

@@ -1,48 +1,51 @@
 #pragma once
 
-#include <chrono>
-#include <thread>
-
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <juce_core/juce_core.h>
 
 namespace brelt::test
 {
-/** A named pipe with no writer: opening it for reading blocks until a writer comes, so a file
-    analysis on it is certainly in work, however fast the machine, and stuck in a call that no exit
-    request can reach. Released, it reads as an empty file. */
+/** An empty regular file that this process holds a lease on, as a file server may: opening it
+    would block until the lease is let go, so a file analysis on it waits to open it, and is in
+    work, however fast the machine, until it is released or the analysis is asked to stop.
+    Released, it reads as an empty file. (The kernel takes the lease back by itself after
+    /proc/sys/fs/lease-break-time, 45 s by default.) */
 class StalledFile
 {
 public:
     explicit StalledFile (const juce::File& fileToUse) : file (fileToUse)
     {
-        made = mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+        // A write lease needs the file to be open nowhere else.
+        if (! file.create())
+            return;
+
+        descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        // The holder would be sent SIGIO, which ends a process, when an open asks for the lease;
+        // with no owner nobody is told.
+        made = descriptor >= 0
+            && ::fcntl (descriptor, F_SETLEASE, F_WRLCK) == 0
+            && ::fcntl (descriptor, F_SETOWN, 0) == 0;
     }
 
     ~StalledFile()      { release(); }
 
-    /** Lets a reader blocked in opening the pipe through. */
+    /** Lets the lease go: an analysis waiting for the file opens it. */
     void release()
     {
-        for (int attempt = 0; made && attempt < 50; ++attempt)
-        {
-            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (descriptor >= 0)
+            ::close (descriptor);
 
-            if (fd >= 0)
-            {
-                ::close (fd);
-                return;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
+        descriptor = -1;
     }
 
     const juce::File file;
     bool made = false;
+
+private:
+    int descriptor = -1;
 
     JUCE_DECLARE_NON_COPYABLE (StalledFile)
 };
