@@ -69,6 +69,12 @@ Shape flatList (size_t bytes)
     return { repeated ("A, ", bytes), {} };
 }
 
+// Children whose minimum sizes add up far beyond an int.
+Shape largestMinima (size_t bytes)
+{
+    return { repeated ("A minHeight=999999, ", bytes), {} };
+}
+
 // c0 names c1 twice, c1 names c2 twice, ...: 2^31 tokens from one word.
 Constants doublingWords()
 {
@@ -96,7 +102,8 @@ Shape doublingConstant (size_t)          { return { "A size=c0", doublingWords()
 Shape repeatedDoublingConstant (size_t b) { return { repeated ("A size=c0, ", b), doublingWords() }; }
 Shape repeatedDoublingExpression (size_t b) { return { repeated ("A width=<x0>, ", b), doublingExpressions() }; }
 
-void applyShape (benchmark::State& state, Shape (*make) (size_t))
+// A root with bounds lays the new sections out as well.
+void apply (benchmark::State& state, Shape (*make) (size_t), juce::Rectangle<int> rootBounds)
 {
     const auto shape = make ((size_t) state.range (0) * 1024);
     std::ostringstream discarded;
@@ -105,6 +112,7 @@ void applyShape (benchmark::State& state, Shape (*make) (size_t))
     for (auto _ : state)
     {
         tavrel::Layout::Section root ("root");
+        root.setBounds (rootBounds);
         tavrel::Layout::applyMarkup (root, shape.markup, shape.constants);
         root.setBounds ({ 0, 0, 800, 600 });
         benchmark::DoNotOptimize (root.getChildren().size());
@@ -113,6 +121,16 @@ void applyShape (benchmark::State& state, Shape (*make) (size_t))
 
     std::cerr.rdbuf (previous);
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) shape.markup.size());
+}
+
+void applyShape (benchmark::State& state, Shape (*make) (size_t))
+{
+    apply (state, make, {});
+}
+
+void applyShapeToRootWithBounds (benchmark::State& state, Shape (*make) (size_t))
+{
+    apply (state, make, { 0, 0, 800, 600 });
 }
 
 constexpr int oneMiB = 1024;
@@ -124,6 +142,9 @@ BENCHMARK_CAPTURE (applyShape, longSum, longSum)->Arg (16)->Arg (64)->Arg (oneMi
 BENCHMARK_CAPTURE (applyShape, nestedSections, nestedSections)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, descendingBraces, descendingBraces)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, flatList, flatList)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShape, largestMinima, largestMinima)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShapeToRootWithBounds, everyday, everyday)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyShapeToRootWithBounds, flatList, flatList)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, doublingConstant, doublingConstant)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, repeatedDoublingConstant, repeatedDoublingConstant)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, repeatedDoublingExpression, repeatedDoublingExpression)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);

@@ -6,19 +6,6 @@
 
 namespace tavrel
 {
-namespace
-{
-/** e for listeners once its component is deleted: no component, so that nobody reaches the
-    deleted one through it, and the positions given on the screen. */
-juce::MouseEvent withoutComponent (const juce::MouseEvent& e, juce::Point<int> screenPosition,
-                                   juce::Point<int> screenDownPosition, juce::ModifierKeys mods,
-                                   juce::Time eventTime, bool dragged)
-{
-    return juce::MouseEvent (e.source, screenPosition.toFloat(), mods, e.pressure, e.orientation, e.rotation,
-                             e.tiltX, e.tiltY, nullptr, nullptr, eventTime, screenDownPosition.toFloat(),
-                             e.mouseDownTime, e.getNumberOfClicks(), dragged);
-}
-} // namespace
 
 ConsecutiveClickAggregator::ConsecutiveClickAggregator (int timeWindow, int clicks, double distanceMm)
     : timeWindowMs (timeWindow)
@@ -100,16 +87,20 @@ ConsecutiveClickAggregator::PendingMouseDown* ConsecutiveClickAggregator::findSe
 
 void ConsecutiveClickAggregator::mouseDown (const juce::MouseEvent& e)
 {
+    const HeldMouseEvent held (e);
     endSeriesOfDeletedComponents();
 
-    if (auto* series = findSeries (e))
+    // The releases just delivered may have deleted the event's component.
+    const auto press = held.get();
+
+    if (auto* series = findSeries (press))
     {
-        series->mouseDown (e);
+        series->mouseDown (press);
         return;
     }
 
-    pending.add (new PendingMouseDown (*this, e));
-    callListeners (&ScreenMouseListener::mouseDownImmediate, ScreenMouseEvent (e, getInputType (e)));
+    pending.add (new PendingMouseDown (*this, press));
+    callListeners (&ScreenMouseListener::mouseDownImmediate, ScreenMouseEvent (press, getInputType (press)));
 }
 
 void ConsecutiveClickAggregator::mouseDrag (const juce::MouseEvent& e)
@@ -129,25 +120,28 @@ void ConsecutiveClickAggregator::mouseUp (const juce::MouseEvent& e)
 void ConsecutiveClickAggregator::callListeners (void (ScreenMouseListener::*operation) (const ScreenMouseEvent&),
                                                 const ScreenMouseEvent& record)
 {
-    listeners.call ([&] (ScreenMouseListener& l) { (l.*operation) (ScreenMouseEvent (record)); });
+    // A listener may delete the event's component: those after it get the record without it.
+    listeners.call ([&] (ScreenMouseListener& l) { (l.*operation) (record.withoutDeletedComponent()); });
 }
 
-void ConsecutiveClickAggregator::removeSeries (PendingMouseDown* series)
+std::unique_ptr<ConsecutiveClickAggregator::PendingMouseDown> ConsecutiveClickAggregator::takeSeries (PendingMouseDown* series)
 {
-    pending.removeObject (series);
+    return std::unique_ptr<PendingMouseDown> (pending.removeAndReturn (pending.indexOf (series)));
 }
 
 void ConsecutiveClickAggregator::endSeriesOfDeletedComponents()
 {
-    // Collected first: ending a series deletes it from the array.
-    juce::Array<PendingMouseDown*> orphans;
+    // Collected first: ending a series deletes it from the array. A listener called on the way
+    // may end later ones itself.
+    juce::Array<juce::WeakReference<PendingMouseDown>> orphans;
 
     for (auto* series : pending)
         if (series->getComponent() == nullptr && series->isWaitingForRelease())
             orphans.add (series);
 
-    for (auto* series : orphans)
-        series->timerCallback();
+    for (auto& series : orphans)
+        if (series != nullptr && series->getComponent() == nullptr && series->isWaitingForRelease())
+            series->timerCallback();
 }
 
 //==============================================================================
@@ -168,10 +162,21 @@ ConsecutiveClickAggregator::PendingMouseDown::~PendingMouseDown() = default;
 
 void ConsecutiveClickAggregator::PendingMouseDown::timerCallback()
 {
+    if (ending)
+        return;
+
     stopTimer();
 
     if (! downDelivered && downEvent != nullptr)
+    {
+        // A listener may end the series from its callback: by a release, or by ending the series
+        // of deleted components.
+        const juce::WeakReference<PendingMouseDown> self (this);
         deliverPress();
+
+        if (self == nullptr || ending)
+            return;
+    }
 
     // A component deleted under a held button never sends its release; without one the series
     // and its stroke would stay open for good.
@@ -185,6 +190,9 @@ void ConsecutiveClickAggregator::PendingMouseDown::timerCallback()
 
 void ConsecutiveClickAggregator::PendingMouseDown::mouseDown (const juce::MouseEvent& e)
 {
+    if (ending)
+        return;
+
     ++clickCount;
     downEvent = std::make_unique<juce::MouseEvent> (withNumberOfClicks (e, clickCount));
     component = e.eventComponent;
@@ -196,25 +204,37 @@ void ConsecutiveClickAggregator::PendingMouseDown::mouseDown (const juce::MouseE
 
 void ConsecutiveClickAggregator::PendingMouseDown::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasDraggedSinceMouseDown())
+    if (ending || ! e.mouseWasDraggedSinceMouseDown())
         return;
 
+    const HeldMouseEvent held (e);
     stopTimer();
-    lastScreenPosition = getScreenPosition (e);
+    lastScreenPosition = held.getScreenPosition();
     lastEventTime = e.eventTime;
     draggedSincePress = true;
 
     if (! downDelivered)
+    {
+        // Delivering the press may end the series or delete the event's component (see timerCallback).
+        const juce::WeakReference<PendingMouseDown> self (this);
         deliverPress();
 
+        if (self == nullptr || ending)
+            return;
+    }
+
     owner.callListeners (&ScreenMouseListener::mouseDrag,
-                         ScreenMouseEvent (withNumberOfClicks (e, clickCount), component.getComponent(),
-                                           downScreenPosition, getScreenPosition (e), inputType));
+                         ScreenMouseEvent (withNumberOfClicks (held.get(), clickCount), component.getComponent(),
+                                           downScreenPosition, held.getScreenPosition(), inputType));
 }
 
 void ConsecutiveClickAggregator::PendingMouseDown::mouseUp (const juce::MouseEvent& e)
 {
+    if (ending)
+        return;
+
     upEvent = std::make_unique<juce::MouseEvent> (withNumberOfClicks (e, clickCount));
+    upComponent = e.eventComponent;
     upScreenPosition = getScreenPosition (e);
 
     // Each branch may delete this object, so nothing may follow them.
@@ -240,22 +260,29 @@ void ConsecutiveClickAggregator::PendingMouseDown::releaseWhereLastSeen()
     upEvent = std::make_unique<juce::MouseEvent> (withoutComponent (*downEvent, lastScreenPosition, downScreenPosition,
                                                                     downEvent->mods.withoutMouseButtons(),
                                                                     lastEventTime, draggedSincePress));
+    upComponent = nullptr;
     upScreenPosition = lastScreenPosition;
 }
 
 void ConsecutiveClickAggregator::PendingMouseDown::deliverRelease()
 {
-    if (upEvent == nullptr)
+    if (upEvent == nullptr || ending)
         return;
 
-    const auto release = component != nullptr ? juce::MouseEvent (*upEvent)
-                                               : withoutComponent (*upEvent, upScreenPosition, downScreenPosition,
-                                                                   upEvent->mods, upEvent->eventTime,
-                                                                   upEvent->mouseWasDraggedSinceMouseDown());
+    // Out of the open series before the listeners hear the release, so that nothing they do from
+    // their callbacks finds it again; deleted when they are done.
+    ending = true;
+    stopTimer();
+    const auto self = owner.takeSeries (this);
+
+    const auto componentExists = component != nullptr && (upEvent->eventComponent == nullptr || upComponent != nullptr);
+    const auto release = componentExists ? juce::MouseEvent (*upEvent)
+                                         : withoutComponent (*upEvent, upScreenPosition, downScreenPosition,
+                                                             upEvent->mods, upEvent->eventTime,
+                                                             upEvent->mouseWasDraggedSinceMouseDown());
     owner.callListeners (&ScreenMouseListener::mouseUp,
-                         ScreenMouseEvent (release, component.getComponent(), downScreenPosition,
-                                           upScreenPosition, inputType));
-    owner.removeSeries (this);
+                         ScreenMouseEvent (release, componentExists ? component.getComponent() : nullptr,
+                                           downScreenPosition, upScreenPosition, inputType));
 }
 
 } // namespace tavrel

@@ -35,7 +35,14 @@ namespace tavrel
 
     Attach it to a component with addMouseListener (or call the mouse operations yourself). Message
     thread only. Listeners are not owned; they are called from the last added to the first, each
-    with its own copy of the record, and must not delete the aggregator from inside a callback.
+    with its own copy of the record.
+
+    From a callback a listener may delete components (the event's own included: the listeners
+    after it, and what the aggregator delivers later, get the event without it, at its screen
+    positions), pass new events to the aggregator (they are handled at once, as if they had come
+    then), call endSeriesOfDeletedComponents, and add or remove listeners. A series whose release
+    is being delivered is no longer open: nothing done from that callback finds it again. A
+    listener must not delete the aggregator from a callback.
 
     Known limit of the design: with several touches, a press that joins a series whose press was
     already delivered is not delivered itself, so listeners may see one press and two releases.
@@ -135,19 +142,24 @@ public:
         juce::Point<int> downScreenPosition;
         bool downDelivered = false;
         std::unique_ptr<juce::MouseEvent> upEvent;
+        juce::Component::SafePointer<juce::Component> upComponent; // upEvent's event component
         juce::Point<int> upScreenPosition;
         juce::Point<int> lastScreenPosition;
         juce::Time lastEventTime;
         bool draggedSincePress = false;
         int inputType;
+        bool ending = false; // its release is being delivered
 
+        JUCE_DECLARE_WEAK_REFERENCEABLE (PendingMouseDown)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PendingMouseDown)
     };
 
 private:
     void callListeners (void (ScreenMouseListener::*operation) (const ScreenMouseEvent&),
                         const ScreenMouseEvent& record);
-    void removeSeries (PendingMouseDown* series);
+
+    // Takes an open series out of the list; the caller owns it now.
+    std::unique_ptr<PendingMouseDown> takeSeries (PendingMouseDown* series);
 
     int timeWindowMs;
     int maxClicks;

@@ -275,14 +275,18 @@ void GestureRecogniser::mouseDown (const juce::MouseEvent& e)
 
     const auto window = thresholds.longPressMs.at (static_cast<size_t> (clicks.getInputType (e)));
 
+    // Listeners may delete the event's component at every step below (a panel closed from its own
+    // button is): each step gets the event as it then is.
+    const HeldMouseEvent held (e);
+
     // A gesture left open by a deleted component ends before the press starts the next one.
     clicks.endSeriesOfDeletedComponents();
     series.getClickAggregator().endSeriesOfDeletedComponents();
 
     clicks.setTimeWindow (window);
     series.setClickTimeWindow (window);
-    clicks.mouseDown (e);
-    series.mouseDown (e);
+    clicks.mouseDown (held.get());
+    series.mouseDown (held.get());
 }
 
 void GestureRecogniser::mouseDrag (const juce::MouseEvent& e)
@@ -290,8 +294,9 @@ void GestureRecogniser::mouseDrag (const juce::MouseEvent& e)
     if (! enabled)
         return;
 
-    clicks.mouseDrag (e);
-    series.mouseDrag (e);
+    const HeldMouseEvent held (e);
+    clicks.mouseDrag (held.get());
+    series.mouseDrag (held.get());
 }
 
 void GestureRecogniser::mouseUp (const juce::MouseEvent& e)
@@ -299,8 +304,9 @@ void GestureRecogniser::mouseUp (const juce::MouseEvent& e)
     if (! enabled)
         return;
 
-    clicks.mouseUp (e);
-    series.mouseUp (e);
+    const HeldMouseEvent held (e);
+    clicks.mouseUp (held.get());
+    series.mouseUp (held.get());
 }
 
 void GestureRecogniser::mouseDownImmediate (const ScreenMouseEvent&)
@@ -326,8 +332,10 @@ void GestureRecogniser::strokeStarted (StrokeTracker& source, const Stroke& stro
     creditOf (state, GestureKind::Press) = 1;
     state.lastTimeMs = first.timeMs;
 
-    listeners.call ([this] (Listener& l) { l.gestureChanged (*this); });
+    // Running before the listeners hear of the press, so that a gesture they end from their
+    // callbacks stops it.
     startTimer (thresholds.longPressMs.at (static_cast<size_t> (inputType)));
+    listeners.call ([this] (Listener& l) { l.gestureChanged (*this); });
 }
 
 void GestureRecogniser::strokeMoved (StrokeTracker& source, const Stroke&)

@@ -118,6 +118,12 @@ GestureClassification classifyGesture (const std::vector<Stroke>& strokes, bool 
     press.
 
     Message thread only. Listeners are not owned and are called from the last added to the first.
+
+    From a callback a listener may delete components, the pressed one included (closing a panel
+    from its own button in gesturePressed does: the press then goes on without its component, and
+    the gesture ends once its click window is over, as for any deleted component); pass new events
+    to the recogniser (handled at once, as if they had come then); enable or disable it; and add
+    or remove listeners. It must not delete the recogniser from a callback.
 */
 class GestureRecogniser : public juce::MouseListener,
                           public ScreenMouseListener,

@@ -46,7 +46,14 @@ struct ScreenMouseEvent
                       juce::Point<int> screenPosition,
                       int inputType);
 
-    /** The event; its numberOfClicks is the series count where an aggregator delivers it. */
+    /** This record as a listener may use it: once the event's component has been deleted (an
+        earlier listener may do that), the event is replaced by a copy that names no component,
+        at the record's screen positions (see withoutComponent). */
+    ScreenMouseEvent withoutDeletedComponent() const;
+
+    /** The event; its numberOfClicks is the series count where an aggregator delivers it. Its
+        component pointers are plain ones: component tells whether the event component still
+        exists. */
     juce::MouseEvent event;
     juce::Component::SafePointer<juce::Component> component;
     juce::Point<int> screenMouseDownPosition;
@@ -71,6 +78,37 @@ public:
 
 /** A copy of e whose numberOfClicks is the given count (0 to 255); everything else is e's. */
 juce::MouseEvent withNumberOfClicks (const juce::MouseEvent& e, int numberOfClicks);
+
+/** A copy of e for an event whose component is gone: it names no component (event or original),
+    so that nothing reaches the deleted one through it, and its position and press position are
+    the given screen positions; modifiers, time and the moved-since-press flag as given, the rest
+    as e's. */
+juce::MouseEvent withoutComponent (const juce::MouseEvent& e, juce::Point<int> screenPosition,
+                                   juce::Point<int> screenMouseDownPosition, juce::ModifierKeys mods,
+                                   juce::Time eventTime, bool draggedSincePress);
+
+/**
+    A plain mouse event kept across calls that may delete its component: a listener called on
+    the way may close the panel that was pressed. Holds a copy of the event, a weak reference to
+    its event component and the event's screen positions from the moment it was made (when the
+    component surely exists). Message thread only.
+*/
+class HeldMouseEvent
+{
+public:
+    explicit HeldMouseEvent (const juce::MouseEvent& e);
+
+    /** The event as it came while its component exists (or when it had none); once the component
+        has been deleted, a copy that names no component, at the screen positions. */
+    juce::MouseEvent get() const;
+
+    juce::Point<int> getScreenPosition() const noexcept { return screenPosition; }
+
+private:
+    juce::MouseEvent event;
+    juce::Component::SafePointer<juce::Component> component;
+    juce::Point<int> screenPosition, screenMouseDownPosition;
+};
 
 /** e's integer position (x, y) in screen coordinates; e's own position when it has no event
     component. */

@@ -1,5 +1,7 @@
 #include "ui_toolkit/gestures/StrokeSeriesAggregator.h"
 
+#include <utility>
+
 namespace tavrel
 {
 
@@ -63,20 +65,31 @@ void StrokeSeriesAggregator::allStrokesEnded (StrokeTracker&)
 void StrokeSeriesAggregator::timerCallback()
 {
     stopTimer();
-    listeners.call ([this] (Listener& l) { l.seriesHeld (*this, startedCount, startedMean); });
 
-    if (tracker.getNumActiveStrokes() == 0)
+    // Copies, and the series noted: a listener may pass events on from its callback, which change
+    // the running means and may end this series (and start another) before the others' turn.
+    const auto series = numFinishedSeries;
+    const auto count = startedCount;
+    const auto mean = startedMean;
+    listeners.call ([&] (Listener& l) { l.seriesHeld (*this, count, mean); });
+
+    if (numFinishedSeries == series && tracker.getNumActiveStrokes() == 0)
         finishSeries();
 }
 
 void StrokeSeriesAggregator::finishSeries()
 {
     stopTimer();
-    listeners.call ([this] (Listener& l) { l.seriesEnded (*this, startedCount, endedMean); });
-    startedCount = 0;
+
+    // Reset before the listeners hear of it, so that a press from one of their callbacks starts
+    // the next series.
+    const auto count = std::exchange (startedCount, 0);
+    const auto mean = std::exchange (endedMean, Stroke());
     endedCount = 0;
     startedMean = Stroke();
-    endedMean = Stroke();
+    ++numFinishedSeries;
+
+    listeners.call ([&] (Listener& l) { l.seriesEnded (*this, count, mean); });
 }
 
 } // namespace tavrel

@@ -21,6 +21,13 @@ namespace tavrel
     Attach it to a component with addMouseListener. Message thread only; the hold interval is this
     object's timer, so calling timerCallback ends the interval at once. Listeners are not owned and
     are called from the last added to the first.
+
+    From a callback a listener may pass events to this object and delete components, as the click
+    aggregator and the stroke tracker allow; every listener of one notification hears the same
+    count and mean. The counts and means are reset before seriesEnded is called, so a press from
+    that callback starts the next series; a series that a callback of seriesHeld ends is not ended
+    again. A listener may add or remove listeners, and must not delete this object from a
+    callback.
 */
 class StrokeSeriesAggregator : public juce::MouseListener,
                                public StrokeTracker::Listener,
@@ -78,6 +85,7 @@ private:
     Stroke startedMean;
     Stroke endedMean;
     int holdIntervalMs;
+    juce::uint64 numFinishedSeries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrokeSeriesAggregator)
 };

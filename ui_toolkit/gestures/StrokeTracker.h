@@ -16,8 +16,15 @@ namespace tavrel
     Events that belong to no stroke are ignored. When the last unfinished stroke ends, listeners
     hear allStrokesEnded and the strokes are dropped.
 
-    Message thread only. Listeners are not owned and are called from the last added to the first;
-    they must not pass events to the tracker from inside a callback.
+    Message thread only. Listeners are not owned and are called from the last added to the first.
+
+    From a callback a listener may pass events to the tracker (a press, a movement, a release):
+    they are handled at once. The stroke a callback is given is valid during that callback only,
+    since such events move the strokes in memory or drop them. Each later listener hears about the
+    stroke as it is at its turn, and not at all once a nested release has ended every stroke and
+    dropped them (it has heard those later events already); strokes started from a callback of
+    allStrokesEnded are kept. A listener may add or remove listeners, and must not delete the
+    tracker from a callback.
 */
 class StrokeTracker : public juce::MouseListener,
                       public ScreenMouseListener
@@ -59,11 +66,21 @@ public:
     bool getKeepAllPoints() const noexcept { return keepAllPoints; }
 
 private:
-    Stroke* findStroke (const ScreenMouseEvent& e);
+    /** The index of the stroke an event belongs to, or -1. */
+    int findStroke (const ScreenMouseEvent& e) const;
+
+    /** Calls every listener about the stroke numbered id, found again before each of them. */
+    template <typename Callback>
+    void callAbout (juce::uint64 id, Callback&& callback);
+
+    Stroke* strokeNumbered (juce::uint64 id);
+    void dropEndedStrokes();
 
     bool keepAllPoints;
     ListenerArray<Listener> listeners;
     std::vector<Stroke> strokes;
+    std::vector<juce::uint64> strokeNumbers; // one per stroke, never reused
+    juce::uint64 nextNumber = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrokeTracker)
 };

@@ -67,6 +67,12 @@ namespace
 
         return entries;
     }
+
+    // A length along a stack: never beyond the longest stack there is.
+    int saturatingSum (int length, int more) noexcept
+    {
+        return (int) juce::jmin ((juce::int64) SizeLimits::maxPixels, (juce::int64) length + more);
+    }
 } // namespace
 
 BasicArranger::BasicArranger (int orientation, juce::Range<int> childSpacerSize, int childSpacerPlacement)
@@ -97,7 +103,11 @@ SizeLimits BasicArranger::getSizeLimits (juce::Array<Section*> children)
 juce::Rectangle<int> BasicArranger::getRequiredBounds (juce::Array<Section*> children)
 {
     const auto entries = withSpacers (children, settings);
-    juce::Rectangle<int> result;
+    const auto vertical = isVertical();
+
+    // The entries' sizes stacked one after the other, as a union of rectangles would place them,
+    // each side saturating at the largest size a section takes.
+    int along = 0, across = 0;
 
     for (auto* entry : entries.list)
     {
@@ -105,19 +115,23 @@ juce::Rectangle<int> BasicArranger::getRequiredBounds (juce::Array<Section*> chi
             continue;
 
         const auto size = entry->getRequiredBounds();
-        const auto position = isVertical() ? juce::Point<int> (0, result.getHeight())
-                                           : juce::Point<int> (result.getWidth(), 0);
-        result = result.getUnion (size.withPosition (position));
+
+        if (size.isEmpty()) // adds nothing to a union
+            continue;
+
+        along = saturatingSum (along, vertical ? size.getHeight() : size.getWidth());
+        across = juce::jmax (across, juce::jmin (SizeLimits::maxPixels, vertical ? size.getWidth() : size.getHeight()));
     }
 
-    return result;
+    return vertical ? juce::Rectangle<int> (across, along) : juce::Rectangle<int> (along, across);
 }
 
-void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int> area)
+void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int> givenArea)
 {
     if (children.isEmpty())
         return;
 
+    const auto area = SizeLimits::clampedArea (givenArea);
     const auto vertical = isVertical();
     const auto entries = withSpacers (children, settings);
 
@@ -156,6 +170,9 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
     }
 
     const auto sizes = distribute (stackingRanges, vertical ? targetHeight : targetWidth);
+
+    // The entries' minima alone can add up to more than any stack holds (the combined limits stop
+    // at maxPixels): the entries past that point all start at it.
     int offset = 0;
 
     for (int i = 0; i < entries.list.size(); ++i)
@@ -185,7 +202,7 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
         if (! entries.spacerAt[(size_t) i])
             entry->setBounds ({ position.x, position.y, width, height });
 
-        offset += stackSize;
+        offset = saturatingSum (offset, stackSize);
     }
 
     // Relative limits are applied afresh from the absolute ones at the next arrangement.

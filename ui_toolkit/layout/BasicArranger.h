@@ -33,6 +33,10 @@ public:
     spacer sections can go between and around the children; they exist only during a call. If all
     children reach their maxima, the free space is left at the end of the stack.
 
+    No stack is longer than SizeLimits::maxPixels: the combined limits stop there, the required
+    bounds saturate there on each side, and children whose minima alone reach past it all start
+    at it. The area given to arrange is first clamped as SizeLimits::clampedArea says.
+
     The distribution costs one step per pixel shared out, which suits the few thousand pixels and
     few dozen children of a layout.
 */

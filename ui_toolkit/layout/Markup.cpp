@@ -1,6 +1,7 @@
 #include "ui_toolkit/layout/Markup.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "ui_toolkit/layout/Attributes.h"
@@ -297,12 +298,89 @@ namespace
     };
 
     //==============================================================================
+    bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    // Letters, digits and "_" continue a name in juce::Expression; bytes outside ASCII are taken
+    // as name characters too, which hides no number from the check below: where JUCE does not take
+    // them for letters, its parser stops at them.
+    bool isNameCharacter (char c) noexcept
+    {
+        const auto u = (unsigned char) c;
+        return isDigit (c) || c == '_' || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80;
+    }
+
+    /*  The first number in expression text that juce::Expression would read and that is out of
+        range: its value lies beyond a double (too large, or too small to be anything but 0), or
+        its exponent has more digits than maxExponentDigits. Empty when there is none.
+
+        JUCE reads a number as digits with at most one ".", then "e" or "E", an optional sign and
+        digits (only when digits follow); it gathers the exponent in an int without a check, so a
+        long exponent overflows there. Numbers inside names ("a1e9") are names to it. */
+    std::string findNumberOutOfRange (const std::string& text)
+    {
+        constexpr size_t maxExponentDigits = 5; // significant ones: far beyond any double
+
+        for (size_t i = 0; i < text.size();)
+        {
+            if (isNameCharacter (text[i]) && ! isDigit (text[i]))
+            {
+                while (i < text.size() && isNameCharacter (text[i]))
+                    ++i;
+
+                continue;
+            }
+
+            const auto startsNumber = isDigit (text[i]) || (text[i] == '.' && i + 1 < text.size() && isDigit (text[i + 1]));
+
+            if (! startsNumber)
+            {
+                ++i;
+                continue;
+            }
+
+            const auto start = i;
+            auto pointSeen = false;
+
+            for (; i < text.size() && (isDigit (text[i]) || (text[i] == '.' && ! pointSeen)); ++i)
+                pointSeen = pointSeen || text[i] == '.';
+
+            size_t exponentDigits = 0;
+
+            if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+            {
+                auto j = i + 1;
+
+                if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+                    ++j;
+
+                if (j < text.size() && isDigit (text[j]))
+                {
+                    for (i = j; i < text.size() && isDigit (text[i]); ++i)
+                        if (exponentDigits > 0 || text[i] != '0')
+                            ++exponentDigits;
+                }
+            }
+
+            const auto number = text.substr (start, i - start);
+            double value = 0;
+            const auto read = std::from_chars (number.data(), number.data() + number.size(), value, std::chars_format::general);
+
+            if (exponentDigits > maxExponentDigits || read.ec == std::errc::result_out_of_range)
+                return number;
+        }
+
+        return {};
+    }
+
     // Expression text is checked before juce::Expression sees it: its parser and evaluator recurse
-    // once per parenthesis, sign and term.
+    // once per parenthesis, sign and term, and it reads numbers as above.
     std::string checkExpressionText (const std::string& text)
     {
         if (text.size() > (size_t) maxExpressionLength)
             return "is longer than " + std::to_string (maxExpressionLength) + " characters";
+
+        if (const auto number = findNumberOutOfRange (text); ! number.empty())
+            return "holds the number '" + number + "', which is out of range";
 
         int depth = 0;
 
@@ -665,11 +743,7 @@ namespace
     class MarkupApplier
     {
     public:
-        MarkupApplier (Section& r, const Constants& c) : root (r), current (&r), expansion (c)
-        {
-            for (auto* s = root.getParentSection(); s != nullptr; s = s->getParentSection())
-                ++currentDepth;
-        }
+        MarkupApplier (Section& r, const Constants& c) : root (r), current (&r), expansion (c) {}
 
         Section& apply (const std::vector<Token>& tokens)
         {
@@ -679,10 +753,10 @@ namespace
 
                 if (token.is (Token::sectionName))
                 {
-                    // Laid out once at the end: laying the parent out at every new section
+                    // Laid out once afterwards: laying the parent out at every new section
                     // would cost time in proportion to the square of their number.
                     lastCreated = &current->appendSection (juce::String (token.text));
-                    lastCreatedDepth = currentDepth + 1;
+                    appended = true;
                 }
                 else if (token.is (Token::openBrace) && lastCreated != nullptr)
                 {
@@ -701,6 +775,18 @@ namespace
             return *current;
         }
 
+        /*  Lays out what adding the sections one by one would have: each parent with bounds of
+            positive size, once. Sections are only ever added to the root and to sections made by
+            this call, which have no bounds until the root gives them some; so laying the root out
+            reaches all of them. */
+        void layOutAddedSections()
+        {
+            const auto bounds = root.getBounds();
+
+            if (appended && bounds.getWidth() > 0 && bounds.getHeight() > 0)
+                root.setBounds (bounds);
+        }
+
     private:
         // Braces that the checker let through can still lead deeper than the limit when they do
         // not match ("A { B } { C } { D }" descends into the last section each time), so the
@@ -708,7 +794,7 @@ namespace
         // sections of a brace that would go deeper are added one level up.
         void descend (const Token& brace)
         {
-            if (lastCreatedDepth > maxNestingDepth)
+            if (lastCreated->getDepth() > maxNestingDepth)
             {
                 // Once per call: such braces come with the checker's own errors.
                 if (refusedBraces == 0 && ! reportedTooDeep)
@@ -722,7 +808,6 @@ namespace
             }
 
             current = lastCreated;
-            currentDepth = lastCreatedDepth;
         }
 
         void ascend()
@@ -734,10 +819,7 @@ namespace
             }
 
             if (current != &root && current->getParentSection() != nullptr)
-            {
                 current = current->getParentSection();
-                --currentDepth;
-            }
         }
 
         // Applies the attribute named at index i and returns the index of its last value token.
@@ -780,8 +862,8 @@ namespace
         Section& root;
         Section* current;
         Section* lastCreated = nullptr;
-        int currentDepth = 0, lastCreatedDepth = 0, refusedBraces = 0;
-        bool reportedTooDeep = false;
+        int refusedBraces = 0;
+        bool reportedTooDeep = false, appended = false;
         Expansion expansion;
     };
 } // namespace
@@ -873,7 +955,9 @@ void applyMarkup (Section& root, std::string markup, const Constants& constants)
     if (tokens.empty())
         return;
 
-    auto& last = MarkupApplier (root, constants).apply (checkStructure (tokens, false));
+    MarkupApplier applier (root, constants);
+    auto& last = applier.apply (checkStructure (tokens, false));
+    applier.layOutAddedSections();
     const auto required = last.getRequiredBounds();
     last.setBounds (last.getBounds().withSize (required.getWidth(), required.getHeight()));
 }

@@ -49,12 +49,16 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
     maxConstantDepth deep, is reported with the chain of names ("a > b > a") and not expanded.
     Expressions longer than maxExpressionLength or with parentheses nested deeper than
     maxNestingDepth, and constants holding such text, are reported and never reach the expression
-    parser. One call spends at most maxExpansionSteps. */
+    parser; so are expressions holding a number beyond the range of a double, or with an exponent
+    of more than five digits, which juce::Expression cannot read soundly. One call spends at most
+    maxExpansionSteps. */
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
 
 /** The whole pipeline: tokenise, check, create the named sections below root and apply the
-    attributes (nothing is laid out in between), then lay out again the section where the walk
-    ended (root when the braces balance) at its position with the size of its getRequiredBounds().
+    attributes; then, when sections were added and root's bounds have a positive size, lay root
+    out in them (as Section::addSection would have after each add, but once, with every attribute
+    already applied); then lay out again the section where the walk ended (root when the braces
+    balance) at its position with the size of its getRequiredBounds().
     Sections created stay in the tree; a second call appends further sections. An empty or blank
     markup changes nothing. */
 void applyMarkup (Section& root, std::string markup, const Constants& constants);
@@ -66,6 +70,8 @@ constexpr int maxConstantDepth = 32;
     the tree, not from the section the markup is applied to), and parentheses in an expression.
     An opener past it is reported and skipped with everything up to its closing mark. */
 constexpr int maxNestingDepth = 256;
+
+static_assert (maxSectionDepth == maxNestingDepth + 1, "the innermost braces hold sections one level deeper");
 
 /** The longest expression text (and constant text used in an expression), in bytes. */
 constexpr int maxExpressionLength = 1024;

@@ -24,6 +24,38 @@ namespace
         return r.getWidth() > 0 && r.getHeight() > 0;
     }
 
+    void report (const juce::String& message)
+    {
+        juce::Logger::outputDebugString ("tavrel::Layout::Section: " + message + "!");
+    }
+
+    // How many levels s's subtree reaches below s, and whether it holds the given section. One
+    // walk, without recursion.
+    struct SubtreeShape
+    {
+        int height = 0;
+        bool holdsSection = false;
+    };
+
+    SubtreeShape shapeOf (const Section& s, const Section* wanted)
+    {
+        SubtreeShape shape;
+        std::vector<std::pair<const Section*, int>> pending { { &s, 0 } };
+
+        while (! pending.empty())
+        {
+            const auto [section, level] = pending.back();
+            pending.pop_back();
+            shape.height = juce::jmax (shape.height, level);
+            shape.holdsSection = shape.holdsSection || section == wanted;
+
+            for (auto* child : section->getChildren())
+                pending.push_back ({ child, level + 1 });
+        }
+
+        return shape;
+    }
+
     // The search of findSection from one section; null on a miss.
     Section* search (Section& from, const juce::StringArray& parts, int first)
     {
@@ -88,13 +120,24 @@ Section::~Section()
 //==============================================================================
 Section& Section::addSection (const juce::String& childName)
 {
-    // A new section is neither a child nor an ancestor yet.
-    return adopt (new Section (childName), true);
+    return addNew (childName, true);
 }
 
 Section& Section::appendSection (const juce::String& childName)
 {
-    return adopt (new Section (childName), false);
+    return addNew (childName, false);
+}
+
+Section& Section::addNew (const juce::String& childName, bool layOut)
+{
+    // A new section is neither a child nor an ancestor yet, and lies one level below its parent.
+    if (depth < maxSectionDepth)
+        return adopt (new Section (childName), layOut);
+
+    // A section at the limit is never a root, and its parent's children lie within it.
+    report ("'" + childName + "' would lie deeper than " + juce::String (maxSectionDepth)
+            + " levels below the root; it is added to '" + parent->name + "' instead of '" + name + "'");
+    return parent->adopt (new Section (childName), layOut);
 }
 
 Section* Section::addSection (Section* s)
@@ -102,9 +145,20 @@ Section* Section::addSection (Section* s)
     if (s == nullptr || (s->parent == this && children.contains (s)))
         return s;
 
-    for (auto* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent)
-        if (ancestor == s)
-            return s;
+    // Walking s's subtree rather than this section's ancestors: a new section has no subtree, so
+    // adding one costs constant time however deep it goes, and moving a subtree costs in
+    // proportion to its size, as bringing its components over does anyway.
+    const auto shape = shapeOf (*s, this);
+
+    if (shape.holdsSection) // s is this section or one of its ancestors
+        return s;
+
+    if (depth + 1 + shape.height > maxSectionDepth)
+    {
+        report ("'" + s->name + "' is not added to '" + name + "': its sections would lie deeper than "
+                + juce::String (maxSectionDepth) + " levels below the root");
+        return s;
+    }
 
     if (s->parent != nullptr)
     {
@@ -162,6 +216,11 @@ void Section::setParentSection (Section* p)
     refreshSubtree (*this, true);
 }
 
+juce::Rectangle<int> Section::boundsAround (const juce::Component& c) const
+{
+    return margin.addedTo (componentBorder.addedTo (SizeLimits::clampedArea (c.getBounds())));
+}
+
 Section& Section::getRoot() noexcept
 {
     auto* s = this;
@@ -187,6 +246,7 @@ void Section::refreshSubtree (Section& top, bool adoptComponents)
 
         const auto inherited = s.parent != nullptr ? s.parent->effectiveVisibility : (int) visible;
         s.effectiveVisibility = s.visibility != visible ? s.visibility : inherited;
+        s.depth = s.parent != nullptr ? s.parent->depth + 1 : 0;
 
         if (auto* c = s.getComponent())
         {
@@ -306,8 +366,10 @@ void Section::showComponentAsVisibilitySays()
 }
 
 //==============================================================================
-void Section::setBounds (juce::Rectangle<int> r)
+void Section::setBounds (juce::Rectangle<int> givenBounds)
 {
+    const auto r = SizeLimits::clampedArea (givenBounds);
+
     if (getEffectiveVisibility() == collapsed)
     {
         bounds = { r.getX(), r.getY(), 0, 0 };
@@ -332,7 +394,7 @@ void Section::setBounds (juce::Rectangle<int> r)
 void Section::refreshBounds()
 {
     if (auto* c = getComponent())
-        setBounds (margin.addedTo (componentBorder.addedTo (c->getBounds())));
+        setBounds (boundsAround (*c));
     else
         setBounds (bounds.withSize (getRequiredBounds().getWidth(), getRequiredBounds().getHeight()));
 }
@@ -561,7 +623,7 @@ void Section::applyMarkup (const juce::String& markup, const Constants& constant
 void Section::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
 {
     if (wasResized && ! movingComponent && &c == getComponent())
-        setBounds (margin.addedTo (componentBorder.addedTo (c.getBounds())));
+        setBounds (boundsAround (c));
 }
 
 void Section::componentParentHierarchyChanged (juce::Component& c)

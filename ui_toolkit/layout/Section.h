@@ -14,6 +14,12 @@ namespace tavrel::Layout
 
 class ArrangerBase;
 
+/** How many levels below its tree's root a section may lie: one more than markup nests braces
+    (maxNestingDepth), whose innermost braces hold sections one level deeper. Every way of adding
+    sections keeps to it, so the recursion of measuring, laying out and destroying a tree stays
+    shallow. */
+constexpr int maxSectionDepth = 257;
+
 /** Values of Section::setVisibility. A hidden section keeps its place and only hides its
     components; a collapsed one takes no space and its subtree is not laid out. */
 enum Visibility : int
@@ -45,8 +51,11 @@ enum Visibility : int
 
     Cost: a section keeps the combined limits of its children until something below it changes,
     and its effective visibility until a visibility above it changes, so laying out or measuring a
-    tree costs time in proportion to its size. Adding a new child costs constant time. Measuring and
-    laying out recurse once per level; markup builds no tree deeper than maxNestingDepth.
+    tree costs time in proportion to its size. Adding a new child costs constant time, moving a
+    subtree time in proportion to its size. Measuring, laying out and destruction recurse once per
+    level, and no section lies more than maxSectionDepth levels below its root: an add that would
+    go deeper is reported to the debugger output (as findSection reports a miss) and kept within
+    the limit as each add operation says.
 
     Message thread only.
 */
@@ -61,17 +70,22 @@ public:
     //==============================================================================
     // The tree
 
-    /** Creates a child with this name and adds it; returns it. */
+    /** Creates a child with this name and adds it; returns it. A section at maxSectionDepth
+        cannot have children: the new section is then added to its parent instead (and that
+        parent laid out), with a diagnostic. */
     Section& addSection (const juce::String& childName);
 
     /** Creates a child with this name and appends it without laying this section out again, for
-        building many sections before one layout; returns it. Constant time. */
+        building many sections before one layout; returns it. Constant time. At maxSectionDepth it
+        goes to the parent, as with addSection. */
     Section& appendSection (const juce::String& childName);
 
     /** Takes ownership of s and appends it as the last child, detaching it (without deleting it)
         from a previous parent. Returns s unchanged and changes nothing when s is null, already a
-        child, this section or one of its ancestors. Lays this section out again when its bounds
-        have a positive size. */
+        child, this section or one of its ancestors, or when s's subtree would then reach deeper
+        than maxSectionDepth (reported; s stays where it was, and one without a parent stays the
+        caller's). Lays this section out again when its bounds have a positive size. Costs time in
+        proportion to the size of s's subtree. */
     Section* addSection (Section* s);
 
     /** Deletes a child, after taking its component out of its parent component, and lays this
@@ -86,13 +100,11 @@ public:
 
     Section* getParentSection() const noexcept { return parent; }
 
-    /** Stores the parent pointer (not owning; the parent's child list is not changed) and moves the
-        components of this subtree under the component of the new tree's root, showing each as its
-        section's effective visibility says. Used by addSection. */
-    void setParentSection (Section* p);
-
     /** The top of this section's tree. */
     Section& getRoot() noexcept;
+
+    /** How many levels below its tree's root this section lies (0 for a root). */
+    int getDepth() const noexcept { return depth; }
 
     //==============================================================================
     // The attached component
@@ -113,7 +125,7 @@ public:
 
     /** Lays this subtree out in r (margin included): places the component and arranges the
         children, then calls the layout callbacks. A collapsed section takes (r.x, r.y, 0, 0) and
-        leaves its subtree alone. */
+        leaves its subtree alone. r is first clamped as SizeLimits::clampedArea says. */
     void setBounds (juce::Rectangle<int> r);
 
     /** The bounds last given, margin included. */
@@ -232,11 +244,19 @@ public:
 private:
     void placeComponent();
     void showComponentAsVisibilitySays();
+    Section& addNew (const juce::String& childName, bool layOut);
     Section& adopt (Section* s, bool layOut);
 
-    // Brings a subtree's effective visibilities up to date after a visibility or parent above it
-    // changed, shows each component as they say and, with adoptComponents, makes the components
-    // children of the tree root's component.
+    // Stores the parent pointer (the parent's child list is the caller's business) and brings the
+    // subtree's depths, visibilities and components up to date for the new place.
+    void setParentSection (Section* p);
+
+    // The bounds that an attached component's bounds stand for.
+    juce::Rectangle<int> boundsAround (const juce::Component& c) const;
+
+    // Brings a subtree's depths and effective visibilities up to date after a visibility or parent
+    // above it changed, shows each component as they say and, with adoptComponents, makes the
+    // components children of the tree root's component.
     static void refreshSubtree (Section& top, bool adoptComponents);
 
     // What this section's own limits, flags, margin, padding or visibility are: the parents'
@@ -261,6 +281,7 @@ private:
     int visibility = visible;
     int effectiveVisibility = visible;
     Section* parent = nullptr;
+    int depth = 0;
     juce::OwnedArray<Section> children;
     juce::WeakReference<juce::Component> component;
     juce::BorderSize<int> componentBorder;

@@ -55,6 +55,13 @@ namespace
     }
 } // namespace
 
+juce::Rectangle<int> SizeLimits::clampedArea (juce::Rectangle<int> r) noexcept
+{
+    const auto position = [] (int v) { return juce::jlimit (-maxCoordinate, maxCoordinate, v); };
+    const auto size = [] (int v) { return juce::jlimit (0, maxCoordinate, v); };
+    return { position (r.getX()), position (r.getY()), size (r.getWidth()), size (r.getHeight()) };
+}
+
 SizeLimits SizeLimits::zero()
 {
     SizeLimits l;

@@ -14,7 +14,17 @@ namespace tavrel::Layout
 */
 struct SizeLimits
 {
+    /** The largest size of a section, and the longest stack an arranger builds. */
     static constexpr int maxPixels = 999999;
+
+    /** Section bounds and arranged areas keep their positions within +-maxCoordinate and their
+        sizes within 0 .. maxCoordinate (see clampedArea), so that a position plus any size,
+        margin, padding or stack offset stays far inside the range of int. */
+    static constexpr int maxCoordinate = 100000000;
+
+    /** r with its position and size clamped to the ranges of maxCoordinate; a negative size
+        becomes 0. */
+    static juce::Rectangle<int> clampedArea (juce::Rectangle<int> r) noexcept;
 
     int minWidth = 0, maxWidth = maxPixels, minHeight = 0, maxHeight = maxPixels;
     int absoluteMinWidth = 0, absoluteMaxWidth = maxPixels, absoluteMinHeight = 0, absoluteMaxHeight = maxPixels;

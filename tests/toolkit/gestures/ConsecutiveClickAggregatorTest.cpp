@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +342,95 @@ TEST (ConsecutiveClickAggregator, SeriesOfADeletedComponentEndsAfterItsWindow)
         EXPECT_EQ (up->screenPosition, c.releaseAt);
         EXPECT_EQ (up->screenMouseDownPosition, juce::Point<int> (115, 75));
         EXPECT_EQ (up->component.getComponent(), nullptr);
+    }
+}
+
+TEST (ConsecutiveClickAggregator, ListenersMayEndTheSeriesFromTheirCallbacks)
+{
+    // A listener that ends the series being delivered from inside its callback (by a release of
+    // its own, or by ending the series of deleted components) leaves the aggregator to go on
+    // without that series: each event is delivered once, and the series is gone.
+    enum class Do { press, drag, deleteChild, fire };
+    enum class Act { release, endDeleted };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Do> steps;
+        const char* when; // the callback that acts
+        Act act;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "a release from the press callback when the window ends", { Do::press, Do::fire }, "down", Act::release,
+          "immediate:1 fire down:1 up:1" },
+        { "a release from the press callback that a drag brings", { Do::press, Do::drag }, "down", Act::release,
+          "immediate:1 down:1 up:1" },
+        { "ending deleted series from the press callback", { Do::press, Do::deleteChild, Do::fire }, "down", Act::endDeleted,
+          "immediate:1 delete fire down:1 up:1" },
+        { "ending deleted series from the release callback", { Do::press, Do::deleteChild, Do::fire }, "up", Act::endDeleted,
+          "immediate:1 delete fire down:1 up:1" },
+    };
+
+    /** Runs its action once, from the callback named. Added before the log, so called after it. */
+    class Actor : public tavrel::ScreenMouseListener
+    {
+    public:
+        Actor (const char* w, std::function<void()> a) : when (w), act (std::move (a)) {}
+
+        void mouseDownImmediate (const ScreenMouseEvent&) override {}
+        void mouseDown (const ScreenMouseEvent&) override { maybe ("down"); }
+        void mouseDrag (const ScreenMouseEvent&) override {}
+        void mouseUp (const ScreenMouseEvent&) override { maybe ("up"); }
+
+    private:
+        void maybe (const juce::String& callback)
+        {
+            if (callback == when && act != nullptr)
+                std::exchange (act, nullptr)();
+        }
+
+        juce::String when;
+        std::function<void()> act;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Component parent;
+        auto child = std::make_unique<juce::Component>();
+        parent.setBounds (100, 50, 300, 300);
+        child->setBounds (10, 20, 100, 100);
+        parent.addAndMakeVisible (*child);
+
+        ConsecutiveClickAggregator aggregator (300, 3, tavrel::test::pixelsAsMillimetres (24));
+        const PointerScript pointer (*child, { 5, 5 }, 0);
+        Actor actor (c.when, [&]
+        {
+            if (c.act == Act::release)
+                aggregator.mouseUp (pointer.release ({ 5, 5 }, 30));
+            else
+                aggregator.endSeriesOfDeletedComponents();
+        });
+
+        ClickLog log;
+        aggregator.addListener (&actor);
+        aggregator.addListener (&log);
+
+        for (auto step : c.steps)
+        {
+            switch (step)
+            {
+                case Do::press:       aggregator.mouseDown (pointer.press()); break;
+                case Do::drag:        aggregator.mouseDrag (pointer.drag ({ 35, 5 }, 20)); break;
+                case Do::deleteChild: log.mark ("delete"); child.reset(); break;
+                case Do::fire:        log.mark ("fire"); fireWindows (aggregator); break;
+            }
+        }
+
+        EXPECT_EQ (log.text(), c.expected);
+        EXPECT_EQ (aggregator.getNumPendingSeries(), 0);
     }
 }
 

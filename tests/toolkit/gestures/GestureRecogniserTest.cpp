@@ -306,6 +306,98 @@ TEST (GestureRecogniser, TapsAfterThePressedComponentIsDeletedAreRecognised)
     }
 }
 
+TEST (GestureRecogniser, ListenersMayDeleteThePressedComponent)
+{
+    // Closing a panel from its own button: a listener deletes the pressed component from its
+    // callback while the recogniser still has the event to pass on. The gesture ends once its
+    // click window is over, as for any deleted component, and later taps are recognised.
+    enum class Do { press, drag, release, secondPress, secondRelease };
+
+    struct Case
+    {
+        const char* what;
+        const char* when; // the first callback of this name deletes the component
+        std::vector<Do> steps;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "when pressed", "pressed", { Do::press },
+          "pressed changed:Press ended:Press pressed changed:Press ended:Press" },
+        { "when a drag starts the stroke", "changed", { Do::press, Do::drag },
+          "pressed changed:Press changed:Drag ended:Drag pressed changed:Press ended:Press" },
+        { "when the second release of a double tap starts the stroke", "changed",
+          { Do::press, Do::release, Do::secondPress, Do::secondRelease },
+          "pressed changed:Press ended:Press pressed changed:Press ended:Press" },
+    };
+
+    /** Deletes the component at the first callback of the name given. */
+    class Closer : public GestureRecogniser::Listener
+    {
+    public:
+        Closer (const char* w, std::unique_ptr<juce::Component>& c) : when (w), component (c) {}
+
+        void gesturePressed (GestureRecogniser&) override { maybe ("pressed"); }
+        void gestureLongPressed (GestureRecogniser&) override {}
+        void gestureChanged (GestureRecogniser&) override { maybe ("changed"); }
+        void gestureEnded (GestureRecogniser&) override {}
+
+    private:
+        void maybe (const juce::String& callback)
+        {
+            if (callback == when)
+                component.reset();
+        }
+
+        juce::String when;
+        std::unique_ptr<juce::Component>& component;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (withTimes ({ 30, 30, 30 }, 300));
+        auto& [surface, touchSurface, recogniser, log] = rig;
+        auto child = std::make_unique<juce::Component>();
+        child->setBounds (50, 50, 300, 300);
+        surface.addAndMakeVisible (*child);
+
+        // Called after the log, which hears each callback first.
+        Closer closer (c.when, child);
+        recogniser.removeListener (&log);
+        recogniser.addListener (&closer);
+        recogniser.addListener (&log);
+
+        const auto now = juce::Time::currentTimeMillis();
+        const PointerScript first (*child, { 10, 10 }, now), second (*child, { 11, 10 }, now + 10);
+
+        for (auto step : c.steps)
+        {
+            switch (step)
+            {
+                case Do::press:         recogniser.mouseDown (first.press()); break;
+                case Do::drag:          recogniser.mouseDrag (first.drag ({ 246, 10 }, now + 333)); break;
+                case Do::release:       recogniser.mouseUp (first.release ({ 10, 10 }, now + 5)); break;
+                case Do::secondPress:   recogniser.mouseDown (second.press()); break;
+                case Do::secondRelease: recogniser.mouseUp (second.release ({ 11, 10 }, now + 15)); break;
+            }
+        }
+
+        EXPECT_EQ (child, nullptr) << "the listener deleted it";
+        EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.numEnded == 1; }, 2000));
+        brelt::test::pumpMessages (100);
+
+        const auto later = juce::Time::currentTimeMillis();
+        const PointerScript tap (surface, { 390, 390 }, later);
+        recogniser.mouseDown (tap.press());
+        recogniser.mouseUp (tap.release ({ 390, 390 }, later + 5));
+        EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.numEnded == 2; }, 2000));
+        brelt::test::pumpMessages (100);
+
+        EXPECT_EQ (log.text(), c.expected);
+    }
+}
+
 TEST (GestureRecogniser, DisabledIgnoresEvents)
 {
     Rig rig (withoutTimers());

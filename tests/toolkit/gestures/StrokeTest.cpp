@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/gestures/GestureTestSupport.h"
@@ -245,6 +248,97 @@ TEST (StrokeTracker, IgnoresEventsOfNoStroke)
         tracker.mouseUp (ScreenMouseEvent (other.release ({ 150, 150 }, 1200), c.inputType));
 
         EXPECT_EQ (log.text(), c.moves ? "started:1 moved:1 ended:0 all:0" : "started:1");
+    }
+}
+
+TEST (StrokeTracker, ListenersMayPassEventsFromTheirCallbacks)
+{
+    // The listener added last hears each event first and passes an event of its own to the
+    // tracker from the callback named. The listener added first must then hear about the right
+    // stroke (a press moves the strokes in memory), or not at all once a nested release has
+    // ended and dropped it; and a stroke started from allStrokesEnded is kept.
+    enum class Act { pressB, releaseA };
+
+    struct Case
+    {
+        const char* what;
+        const char* when;
+        Act act;
+        bool releaseA; // the script releases A itself, after its press
+        const char* heard;
+        size_t strokesLeft;
+    };
+
+    const Case cases[] = {
+        { "a press while a stroke starts", "started", Act::pressB, false, "started:200 started:100", 2 },
+        { "a release of the stroke while it starts", "started", Act::releaseA, false, "ended:100 all", 0 },
+        { "a press when all strokes have ended", "all", Act::pressB, true, "started:100 ended:100 started:200 all", 1 },
+    };
+
+    /** Words with the screen x of the stroke's first point. */
+    class Observer : public StrokeTracker::Listener
+    {
+    public:
+        void strokeStarted (StrokeTracker&, const Stroke& s) override { add ("started", s); }
+        void strokeMoved (StrokeTracker&, const Stroke& s) override { add ("moved", s); }
+        void strokeEnded (StrokeTracker&, const Stroke& s) override { add ("ended", s); }
+        void allStrokesEnded (StrokeTracker&) override { words.add ("all"); }
+
+        juce::StringArray words;
+
+    private:
+        void add (const char* what, const Stroke& s) { words.add (juce::String (what) + ":" + juce::String (s.getFirstPoint().x)); }
+    };
+
+    /** Runs its action once, from the callback named. */
+    class Actor : public StrokeTracker::Listener
+    {
+    public:
+        Actor (const char* w, std::function<void()> a) : when (w), act (std::move (a)) {}
+
+        void strokeStarted (StrokeTracker&, const Stroke&) override { maybe ("started"); }
+        void strokeMoved (StrokeTracker&, const Stroke&) override { maybe ("moved"); }
+        void strokeEnded (StrokeTracker&, const Stroke&) override { maybe ("ended"); }
+        void allStrokesEnded (StrokeTracker&) override { maybe ("all"); }
+
+    private:
+        void maybe (const juce::String& callback)
+        {
+            if (callback == when && act != nullptr)
+                std::exchange (act, nullptr)();
+        }
+
+        juce::String when;
+        std::function<void()> act;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Component surface;
+        surface.setBounds (0, 0, 400, 400);
+        StrokeTracker tracker;
+        const PointerScript a (surface, { 100, 100 }, 1000), b (surface, { 200, 100 }, 1010);
+
+        Observer observer;
+        Actor actor (c.when, [&]
+        {
+            if (c.act == Act::pressB)
+                tracker.mouseDown (b.press());
+            else
+                tracker.mouseUp (a.release ({ 100, 100 }, 1020));
+        });
+
+        tracker.addListener (&observer);
+        tracker.addListener (&actor);
+
+        tracker.mouseDown (a.press());
+
+        if (c.releaseA)
+            tracker.mouseUp (a.release ({ 100, 100 }, 1020));
+
+        EXPECT_EQ (observer.words.joinIntoString (" "), c.heard);
+        EXPECT_EQ (tracker.getStrokes().size(), c.strokesLeft);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,26 @@ inline std::vector<std::string> childNames (const Layout::Section& s)
         names.push_back (child->getName().toStdString());
 
     return names;
+}
+
+/** How many levels a tree reaches below s: its deepest chain of sections. Without recursion, so
+    that it can measure trees deeper than a stack holds. */
+inline int depthBelow (const Layout::Section& s)
+{
+    int deepest = 0;
+    std::vector<std::pair<const Layout::Section*, int>> pending { { &s, 0 } };
+
+    while (! pending.empty())
+    {
+        const auto [section, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max (deepest, depth);
+
+        for (auto* child : section->getChildren())
+            pending.push_back ({ child, depth + 1 });
+    }
+
+    return deepest;
 }
 
 /** A section's arranger, which the test expects to be a BasicArranger. */

@@ -13,6 +13,7 @@ using tavrel::Layout::Constants;
 using tavrel::Layout::Section;
 using tavrel::test::applyToFreshRoot;
 using tavrel::test::childNames;
+using tavrel::test::depthBelow;
 using tavrel::test::ScopedLayoutDiagnostics;
 using tavrel::Layout::maxNestingDepth;
 
@@ -73,6 +74,12 @@ TEST (MarkupRobustness, FaultyMarkupIsReportedAndSurvived)
         { "A width=<a.b>", {}, { "A" },
           { m + "(1): error: expression <a.b> could not be evaluated: Unknown symbol: a",
             m + "(0): error: no value tokens for vector", m + "(1): error: invalid element count for 'width'" } },
+        { "A width=<-9999-1e3999999999>", {}, { "A" },
+          { m + "(1): error: expression <-9999-1e3999999999> holds the number '1e3999999999', which is out of range",
+            m + "(0): error: no value tokens for vector", m + "(1): error: invalid element count for 'width'" } },
+        { "A width=<big>", { { "big", "2e308" } }, { "A" },
+          { m + "(1): error: constant 'big' holds the number '2e308', which is out of range in expression <big>",
+            m + "(0): error: no value tokens for vector", m + "(1): error: invalid element count for 'width'" } },
     };
 
     for (const auto& c : cases)
@@ -110,6 +117,7 @@ public:
             "centred", "collapsed", "hidden", "horizontal", "all", "inBetween", "gap", "big", "self", "loop", "expr",
             "=", ",", "[", "]", "{", "}", "<", ">", " ", " ", " ", "\n", "\t", "\r", "\v", "0", "1", "12", "-3", "0.5",
             "12px", "+", "*", "/", "(", ")", "max", "..", "\xff", "\xc3\xa9", std::string (1, '\0'),
+            "999999", "1e3999999999", "minHeight=999999", "childSpacerSize=[999999 999999]",
         };
 
         std::string text;
@@ -228,6 +236,12 @@ std::vector<HostileShape> hostileShapes()
           m + "expanding constants and expressions stopped after 500000 steps; the rest of the markup gets no values from them" },
         { "doubling expressions", repeated ("A width=<x0>, ", 10000), doublingExpressions,
           "Section markup (1): warning: value '2.14748e+09' may be parsed incorrectly to (int)2" },
+        { "largest minima", repeated ("A minHeight=999999, ", 2200), {}, {} },
+        { "largest spacers", "A childSpacerSize=[999999 999999] childSpacerPlacement=all { " + repeated ("B, ", 2000) + "}", {}, {} },
+        { "huge exponents", repeated ("A width=<-9999-1e3999999999>, ", 2000), {},
+          m + "expression <-9999-1e3999999999> holds the number '1e3999999999', which is out of range" },
+        { "a thousand-digit exponent", "A width=<1e" + std::string (1000, '9') + ">", {},
+          m + "expression <1e" + std::string (1000, '9') + "> holds the number '1e" + std::string (1000, '9') + "', which is out of range" },
     };
 }
 
@@ -254,23 +268,51 @@ TEST (MarkupRobustness, HostileShapesAreCutOffAndReported)
     }
 }
 
-// The depth of a tree below its root: its deepest chain of sections.
-int depthBelow (const Section& s)
+TEST (MarkupRobustness, StacksLongerThanAnySectionSaturate)
 {
-    int deepest = 0;
-    std::vector<std::pair<const Section*, int>> pending { { &s, 0 } };
+    // Thousands of children at the largest size, applied, laid out and applied again: their sizes
+    // add up far beyond an int. No stack is longer than the largest size a section takes, so the
+    // children past that point all start there, and the result is the same every time.
+    constexpr auto most = tavrel::Layout::SizeLimits::maxPixels;
 
-    while (! pending.empty())
+    struct Case
     {
-        const auto [section, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max (deepest, depth);
+        const char* what;
+        std::string markup;
+        juce::String stack; // the section whose children are checked; the root when empty
+        juce::Rectangle<int> rootBounds, stackBounds, firstChild, lastChild;
+    };
 
-        for (auto* child : section->getChildren())
-            pending.push_back ({ child, depth + 1 });
+    const Case cases[] = {
+        { "children at the largest minimum", repeated ("A minHeight=999999, ", 2200), {},
+          { 0, 0, 300, most }, { 0, 0, 300, most }, { 0, 0, 300, most }, { 0, most, 300, most } },
+        { "spacers of the largest size", "A childSpacerSize=[999999 999999] childSpacerPlacement=all { " + repeated ("B, ", 2000) + "}", "A",
+          // A spacer needs a square of its size, so the stack is as wide as it is long.
+          { 0, 0, most, most }, { 0, 0, most, most }, { 0, most, most, 0 }, { 0, most, most, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (int run = 0; run < 2; ++run)
+        {
+            Section root ("root");
+            ScopedLayoutDiagnostics diagnostics;
+            tavrel::Layout::applyMarkup (root, c.markup, {});
+            root.setBounds ({ 0, 0, 300, 200 });
+            tavrel::Layout::applyMarkup (root, c.markup, {});
+
+            EXPECT_TRUE (diagnostics.take().empty());
+            EXPECT_EQ (root.getBounds(), c.rootBounds);
+
+            auto& stack = c.stack.isEmpty() ? root : *root.findSection (c.stack);
+            const auto children = stack.getChildren();
+            EXPECT_EQ (stack.getBounds(), c.stackBounds);
+            EXPECT_EQ (children.getFirst()->getBounds(), c.firstChild);
+            EXPECT_EQ (children.getLast()->getBounds(), c.lastChild);
+        }
     }
-
-    return deepest;
 }
 
 TEST (MarkupRobustness, NestingStopsAtItsLimit)
@@ -352,6 +394,48 @@ TEST (MarkupRobustness, ExpressionsStopAtTheirLimits)
     const auto longestChain = applyToFreshRoot ("A width=<c0>", chainOf (tavrel::Layout::maxConstantDepth));
     EXPECT_TRUE (longestChain.lines.empty());
     EXPECT_EQ (widthOf (longestChain), 3);
+
+    // Numbers as juce::Expression reads them, at the edges of a double's range and past them.
+    struct Number
+    {
+        std::string expression;
+        int width; // -1: reported as out of range
+    };
+
+    const Number numbers[] = {
+        { "1e308/1e306", 100 },
+        { "1.7976931348623157e308*0+3", 3 },
+        { "1.8e308", -1 },
+        { "5e-324*0+7", 7 },
+        { "2e-324", -1 },
+        { "1e000000000000000000002", 100 },
+        { "0e123456", -1 },
+        { "-9999-1e3999999999", -1 },
+        { "1" + std::string (300, '0') + "e-300", 1 },
+        { "1" + std::string (309, '0'), -1 },
+        { ".5e1", 5 },
+    };
+
+    for (const auto& n : numbers)
+    {
+        SCOPED_TRACE (n.expression);
+        const auto r = applyToFreshRoot ("A width=<" + n.expression + ">");
+
+        if (n.width >= 0)
+        {
+            EXPECT_TRUE (r.lines.empty());
+            EXPECT_EQ (widthOf (r), n.width);
+        }
+        else
+        {
+            ASSERT_FALSE (r.lines.empty());
+            EXPECT_EQ (r.lines.front().rfind (m + "expression <" + n.expression + "> holds the number '", 0), 0u);
+        }
+    }
+
+    // Digits in a name are no number.
+    EXPECT_EQ (applyToFreshRoot ("A width=<a1e3999999999>").lines.front(),
+               m + "unknown symbol 'a1e3999999999' in expression <a1e3999999999>!");
 
     const auto tooLongChain = applyToFreshRoot ("A width=<c0>", chainOf (tavrel::Layout::maxConstantDepth + 1));
     std::string chain = "c0";

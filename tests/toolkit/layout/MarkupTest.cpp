@@ -301,6 +301,41 @@ TEST (Markup, LaysTheRootOutAtItsRequiredSize)
     EXPECT_EQ (r.root->getBounds(), juce::Rectangle<int> (0, 0, 40, 40));
 }
 
+TEST (Markup, LaysTheNewSectionsOutOnARootWithBounds)
+{
+    // Adding a section lays its parent out when the parent's bounds have a size; markup leaves the
+    // same bounds, laying out once.
+    struct Case
+    {
+        const char* markup;
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> bounds; // by path; "" is the root
+    };
+
+    const Case cases[] = {
+        { "A", { { "", { 5, 5, 10, 10 } }, { "A", { 5, 5, 10, 10 } } } },
+        { "A { B }", { { "", { 5, 5, 10, 10 } }, { "A", { 5, 5, 10, 10 } }, { "A/B", { 5, 5, 10, 10 } } } },
+        { "A margin=1 { B }", { { "", { 5, 5, 10, 10 } }, { "A", { 5, 5, 10, 10 } }, { "A/B", { 6, 6, 8, 8 } } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.markup);
+        Section root ("root");
+        root.setBounds ({ 5, 5, 10, 10 });
+        ScopedLayoutDiagnostics diagnostics;
+        root.applyMarkup (c.markup, {});
+
+        for (const auto& [path, bounds] : c.bounds)
+        {
+            auto* s = root.findSection (path);
+            ASSERT_NE (s, nullptr) << path;
+            EXPECT_EQ (s->getBounds(), bounds) << path;
+        }
+
+        EXPECT_TRUE (diagnostics.take().empty());
+    }
+}
+
 //==============================================================================
 TEST (Markup, ArrangesWhatItDescribes)
 {

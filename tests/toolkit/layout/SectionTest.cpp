@@ -1,8 +1,11 @@
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/layout/LayoutDiagnostics.h"
+#include "tests/toolkit/layout/LayoutTestSupport.h"
 #include "ui_toolkit/layout/BasicArranger.h"
 #include "ui_toolkit/layout/Section.h"
 #include "ui_toolkit/layout/SectionOverlay.h"
@@ -225,6 +228,132 @@ TEST (Section, AddSectionNeverMakesACycleOrASharedChild)
     EXPECT_TRUE (a.getChildren().isEmpty());
     EXPECT_EQ (b.getParentSection(), other.get());
     EXPECT_EQ (other->getChildren().size(), 1);
+}
+
+TEST (Section, NoWayOfAddingBuildsDeeperThanTheLimit)
+{
+    // Each way of adding, tried 30000 levels deep: such chains overflowed the stack when the tree
+    // was measured or destroyed, and moving subtrees walked every ancestor per add.
+    using tavrel::Layout::maxSectionDepth;
+    const juce::String s = "tavrel::Layout::Section: ";
+    constexpr int tries = 30000;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Section& root, std::vector<std::unique_ptr<Section>>& refused)> build;
+        juce::String firstLine;
+        size_t numLines;
+    };
+
+    // Keeps a section that addSection refused, which stays the caller's.
+    const auto added = [] (Section* parent, std::unique_ptr<Section> child, std::vector<std::unique_ptr<Section>>& refused)
+    {
+        if (parent->addSection (child.get()) == child.get() && child->getParentSection() == parent)
+            return child.release();
+
+        refused.push_back (std::move (child));
+        return (Section*) nullptr;
+    };
+
+    const auto chainBelow = [] (Section& top, int levels)
+    {
+        auto* deepest = &top;
+
+        for (int i = 0; i < levels; ++i)
+            deepest = &deepest->addSection ("C");
+
+        return deepest;
+    };
+
+    const Case cases[] = {
+        { "addSection by name, at the bottom each time",
+          [] (Section& root, auto&)
+          {
+              auto* d = &root;
+
+              for (int i = 0; i < tries; ++i)
+                  d = &d->addSection ("D");
+          },
+          s + "'D' would lie deeper than 257 levels below the root; it is added to 'D' instead of 'D'!",
+          (size_t) (tries - maxSectionDepth) },
+        { "appendSection, at the bottom each time",
+          [] (Section& root, auto&)
+          {
+              auto* d = &root;
+
+              for (int i = 0; i < tries; ++i)
+                  d = &d->appendSection ("D");
+          },
+          s + "'D' would lie deeper than 257 levels below the root; it is added to 'D' instead of 'D'!",
+          (size_t) (tries - maxSectionDepth) },
+        { "addSection of new sections, at the bottom each time",
+          [added] (Section& root, auto& refused)
+          {
+              auto* d = &root;
+
+              for (int i = 0; i < tries && d != nullptr; ++i)
+                  d = added (d, std::make_unique<Section> ("D"), refused);
+          },
+          s + "'D' is not added to 'D': its sections would lie deeper than 257 levels below the root!", 1 },
+        { "addSection of ever deeper chains, built upwards",
+          [added] (Section& root, auto& refused)
+          {
+              auto top = std::make_unique<Section> ("U");
+
+              for (int i = 0; i < tries; ++i)
+              {
+                  auto next = std::make_unique<Section> ("U");
+
+                  if (added (next.get(), std::move (top), refused) == nullptr)
+                  {
+                      top = std::move (refused.back());
+                      refused.pop_back();
+                      break;
+                  }
+
+                  top = std::move (next);
+              }
+
+              // The longest chain that fits below the root.
+              root.addSection (top->getChildren()[0]);
+          },
+          s + "'U' is not added to 'U': its sections would lie deeper than 257 levels below the root!", 1 },
+        { "moving subtrees below a deep chain",
+          [added, chainBelow] (Section& root, auto& refused)
+          {
+              auto* bottom = chainBelow (root, 200);
+              auto& branch = root.addSection ("E");
+              chainBelow (branch, 100);
+              bottom->addSection (&branch);
+
+              auto other = std::make_unique<Section> ("other");
+              chainBelow (*other, 56);
+              added (bottom, std::move (other), refused);
+          },
+          s + "'E' is not added to 'C': its sections would lie deeper than 257 levels below the root!", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<std::unique_ptr<Section>> refused;
+        auto root = std::make_unique<Section> ("root");
+        ScopedLayoutDiagnostics diagnostics;
+        c.build (*root, refused);
+        const auto lines = diagnostics.take();
+
+        EXPECT_EQ (tavrel::test::depthBelow (*root), maxSectionDepth);
+        ASSERT_FALSE (lines.empty());
+        EXPECT_EQ (juce::String (lines.front()), c.firstLine);
+        EXPECT_EQ (lines.size(), c.numLines);
+
+        // Everything that recurses over the tree.
+        root->setBounds ({ 0, 0, 300, 300 });
+        EXPECT_EQ (root->getSizeLimits().minHeight, 0);
+        root->findSection ("*/nothing");
+        root.reset();
+    }
 }
 
 TEST (Section, RemoveSectionDeletesOnlyItsOwnChildren)
