@@ -52,6 +52,15 @@ juce::Rectangle<int> PluginEditor::getPageBounds (int width, int height) noexcep
              juce::jmax (0, width - 2 * pageSideMargin), juce::jmax (0, height - pageChromeHeight) };
 }
 
+PluginEditor::Content::Content (PluginProcessor& processor, ViewController& views)
+    : header (views),
+      realtimePage (processor),
+      filePage (processor),
+      helpPage (views),
+      preferencesPage (processor)
+{
+}
+
 PluginEditor::PluginEditor (PluginProcessor& processor,
                             ViewController& views,
                             RealtimeController& realtime,
@@ -61,22 +70,18 @@ PluginEditor::PluginEditor (PluginProcessor& processor,
       viewController (views),
       realtimeController (realtime),
       offlineController (offline),
-      header (views),
-      realtimePage (processor),
-      filePage (processor),
-      helpPage (views),
-      preferencesPage (processor)
+      content (std::make_unique<Content> (processor, views))
 {
     viewController.addListener (this);
     realtimeController.addListener (this);
     offlineController.addListener (this);
 
-    addAndMakeVisible (header);
-    addAndMakeVisible (realtimePage);
-    addChildComponent (filePage);
-    addChildComponent (helpPage);
-    addChildComponent (preferencesPage);
-    realtimePage.toFront (true);
+    addAndMakeVisible (content->header);
+    addAndMakeVisible (content->realtimePage);
+    addChildComponent (content->filePage);
+    addChildComponent (content->helpPage);
+    addChildComponent (content->preferencesPage);
+    content->realtimePage.toFront (true);
 
     resized();
     applyZoom();
@@ -87,10 +92,19 @@ PluginEditor::PluginEditor (PluginProcessor& processor,
 
 PluginEditor::~PluginEditor()
 {
+    releaseProcessorParts();
+}
+
+void PluginEditor::releaseProcessorParts()
+{
+    if (content == nullptr)
+        return;
+
     hostAttachmentWatcher.reset();
     viewController.removeListener (this);
     realtimeController.removeListener (this);
     offlineController.removeListener (this);
+    content.reset();
 }
 
 void PluginEditor::updateSize()
@@ -117,12 +131,15 @@ void PluginEditor::showPage()
 
 juce::Component* PluginEditor::getPage (int page) noexcept
 {
+    if (content == nullptr)
+        return nullptr;
+
     switch (page)
     {
-        case ViewController::filePage:          return &filePage;
-        case ViewController::realtimePage:      return &realtimePage;
-        case ViewController::helpPage:          return &helpPage;
-        case ViewController::preferencesPage:   return &preferencesPage;
+        case ViewController::filePage:          return &content->filePage;
+        case ViewController::realtimePage:      return &content->realtimePage;
+        case ViewController::helpPage:          return &content->helpPage;
+        case ViewController::preferencesPage:   return &content->preferencesPage;
         default:                                return nullptr;
     }
 }
@@ -185,7 +202,10 @@ void PluginEditor::paint (juce::Graphics& g)
 
 void PluginEditor::resized()
 {
-    header.setBounds (0, 0, getWidth(), headerHeight);
+    if (content == nullptr)
+        return;
+
+    content->header.setBounds (0, 0, getWidth(), headerHeight);
 
     const auto pageBounds = getPageBounds (getWidth(), getHeight());
 
@@ -195,5 +215,7 @@ void PluginEditor::resized()
 
 void PluginEditor::parentHierarchyChanged()
 {
-    applyWaitingChanges();
+    // A window that let go of the processor's parts has nothing waiting, and must not look.
+    if (content != nullptr)
+        applyWaitingChanges();
 }

@@ -10,10 +10,10 @@
 #include "plugin/editor/MainContentRealTime.h"
 #include "plugin/editor/PreferencesView.h"
 #include "plugin/processor/OfflineController.h"
+#include "plugin/processor/PluginProcessor.h"
 #include "plugin/processor/RealtimeController.h"
 #include "plugin/processor/ViewController.h"
-
-class PluginProcessor;
+#include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
 
 /**
     The plug-in window: the header above one of four pages (ViewController::Page: file analysis,
@@ -31,10 +31,14 @@ class PluginProcessor;
     size and zoom changes wait and are applied once the wrapper is shown, on the thread that shows
     it; a host then never hears of a size change from a view it has not attached.
 
-    The host owns the window; the processor and its controllers, which hold all the state it shows,
-    outlive it. Message thread only.
+    The host owns the window. The processor and its controllers hold all the state it shows and
+    normally outlive it. A processor that goes first (a host that ends the plug-in with the window
+    open) has the window let go of them before it goes (releaseProcessorParts); the window then
+    stays an empty background until the host deletes it. The window holds the shared look-and-feel
+    its views draw with for as long as it lives. Message thread only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
+                     public PluginProcessor::PartsHolder,
                      public ViewController::Listener,
                      public RealtimeController::Listener,
                      public OfflineController::Listener
@@ -54,7 +58,18 @@ public:
                   ViewController& viewController,
                   RealtimeController& realtimeController,
                   OfflineController& offlineController);
+
+    /** releaseProcessorParts, unless the processor had it done. */
     ~PluginEditor() override;
+
+    /** Stops listening to the controllers and destroys the header and the pages, each of which
+        leaves what it listens to as it goes (its timers and pending calls go with it). From then
+        on nothing of the window touches the processor or its parts; showPage, updateSize and the
+        page getters must not be called. A second call does nothing. */
+    void releaseProcessorParts() override;
+
+    /** Whether releaseProcessorParts has run. */
+    bool hasReleasedProcessorParts() const noexcept             { return content == nullptr; }
 
     /** Shows the current page only, then fits the window's size. */
     void showPage();
@@ -74,13 +89,14 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
 
-    Header& getHeader() noexcept                                { return header; }
-    MainContentRealTime& getRealtimePage() noexcept             { return realtimePage; }
-    MainContentOffline& getFilePage() noexcept                  { return filePage; }
-    BRELT::HelpView& getHelpPage() noexcept                     { return helpPage; }
-    BRELT::PreferencesView& getPreferencesPage() noexcept       { return preferencesPage; }
+    Header& getHeader() noexcept                                { return content->header; }
+    MainContentRealTime& getRealtimePage() noexcept             { return content->realtimePage; }
+    MainContentOffline& getFilePage() noexcept                  { return content->filePage; }
+    BRELT::HelpView& getHelpPage() noexcept                     { return content->helpPage; }
+    BRELT::PreferencesView& getPreferencesPage() noexcept       { return content->preferencesPage; }
 
-    /** The page component for a ViewController::Page; null for any other number. */
+    /** The page component for a ViewController::Page; null for any other number, and once the
+        window has let go of the processor's parts. */
     juce::Component* getPage (int page) noexcept;
 
     /** The tooltip window shared by all open editors. */
@@ -88,6 +104,18 @@ public:
 
 private:
     class HostAttachmentWatcher;
+
+    /** The parts of the window that work with the processor's parts. */
+    struct Content
+    {
+        Content (PluginProcessor& processor, ViewController& viewController);
+
+        Header header;
+        MainContentRealTime realtimePage;
+        MainContentOffline filePage;
+        BRELT::HelpView helpPage;
+        BRELT::PreferencesView preferencesPage;
+    };
 
     void applyZoom();
 
@@ -98,15 +126,13 @@ private:
     /** Applies a zoom or size change that waited for the host, once the window is on screen. */
     void applyWaitingChanges();
 
+    // Declared first, so that it goes last: once the processor has gone, this may be the last hold.
+    juce::SharedResourcePointer<tavrel::RobotoTypefaceLookAndFeel> lookAndFeel;
     PluginProcessor& pluginProcessor;
     ViewController& viewController;
     RealtimeController& realtimeController;
     OfflineController& offlineController;
-    Header header;
-    MainContentRealTime realtimePage;
-    MainContentOffline filePage;
-    BRELT::HelpView helpPage;
-    BRELT::PreferencesView preferencesPage;
+    std::unique_ptr<Content> content;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<HostAttachmentWatcher> hostAttachmentWatcher;
     bool zoomWaiting = false, sizeWaiting = false;

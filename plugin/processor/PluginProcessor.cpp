@@ -58,6 +58,8 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
 
 PluginProcessor::~PluginProcessor()
 {
+    releaseEditor();
+
     // The timer runs on the message thread; a host that destroys us elsewhere must not have a tick
     // reach members that are already gone.
     stopTimer();
@@ -346,6 +348,24 @@ void PluginProcessor::silencePreview() noexcept
 {
     synth->reset();
     midiReshaper.reset();
+}
+
+void PluginProcessor::releaseEditor()
+{
+    // Null unless a host ends the plug-in with its window open.
+    if (getActiveEditor() == nullptr)
+        return;
+
+    // The window lives on the message thread, and the host may be deleting us on another.
+    const juce::MessageManagerLock lock;
+
+    if (auto* editor = getActiveEditor())
+    {
+        if (auto* holder = dynamic_cast<PartsHolder*> (editor))
+            holder->releaseProcessorParts();
+
+        editorBeingDeleted (editor);
+    }
 }
 
 void PluginProcessor::makeLookAndFeelDefault()

@@ -74,6 +74,23 @@ public:
         ~Listener() = default;
     };
 
+    /** A window that holds on to the processor and its parts (controllers, settings, nodes).
+
+        Hosts normally delete the window first. One that ends the plug-in while its window is
+        still open makes JUCE's wrappers delete the processor first and the window later. So the
+        processor, as its destructor starts and with every part still there, tells its active
+        editor (when it is one of these) to let go, on the message thread or holding its lock; the
+        window then leaves everything it listens to and never touches the processor or its parts
+        again. The processor no longer counts it as its editor from then on. */
+    class PartsHolder
+    {
+    public:
+        virtual void releaseProcessorParts() = 0;
+
+    protected:
+        ~PartsHolder() = default;
+    };
+
     static constexpr int numNoteOnStates = MidiReshaper::numTableNotes;
     static constexpr int timerIntervalMilliseconds = 200;
 
@@ -82,6 +99,9 @@ public:
 
     /** Without an editor factory the processor has no editor (as in tests of the processor alone). */
     explicit PluginProcessor (EditorFactory editorFactory = nullptr);
+
+    /** A window still open is let go of first (PartsHolder); from another thread than the message
+        thread that waits for the message thread's lock. */
     ~PluginProcessor() override;
 
     //==============================================================================
@@ -198,6 +218,7 @@ private:
     void silencePreview() noexcept;
     void processBypassed (juce::MidiBuffer& midiMessages) noexcept;
     void makeLookAndFeelDefault();
+    void releaseEditor();
 
     using NodePtr = juce::AudioProcessorGraph::Node::Ptr;
 

@@ -343,6 +343,11 @@ PluginInstance::PluginInstance (Vst3Module& module)
 
 PluginInstance::~PluginInstance()
 {
+    terminate();
+}
+
+void PluginInstance::terminate()
+{
     if (component.get() != nullptr)
         stop();
 
@@ -362,6 +367,9 @@ PluginInstance::~PluginInstance()
 
     if (component.get() != nullptr)
         component->terminate();
+
+    controller.reset();
+    component.reset();
 }
 
 bool PluginInstance::setLayout (Vst::SpeakerArrangement arrangement)

@@ -212,6 +212,8 @@ class PluginInstance
 {
 public:
     explicit PluginInstance (Vst3Module& module);
+
+    /** terminate(), unless done already. */
     ~PluginInstance();
 
     PluginInstance (const PluginInstance&) = delete;
@@ -239,6 +241,12 @@ public:
 
     /** setProcessing (false), setActive (false); nothing when not started. */
     void stop();
+
+    /** Ends the plug-in as a host does when it closes it: stops it, disconnects the two, terminates
+        the controller and the component and releases everything the host holds of them. What the
+        host got from them and still holds (a view, say) lives on, and with it whatever the
+        plug-in keeps for it. Only the destructor may follow. */
+    void terminate();
 
     bool isStarted() const                              { return started; }
 

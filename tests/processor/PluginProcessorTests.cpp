@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -102,6 +103,53 @@ std::vector<bool> presenceValues()
         values.push_back (call.present);
     return values;
 }
+
+/** A processor's window as far as the processor's end concerns it: it listens to a part of the
+    processor and to the processor itself, and leaves both when told to let go. Its editor base is
+    built on a processor of its own that outlives it, since JUCE's base reads that processor as the
+    window goes, while the processor it watches may go first. */
+class LettingGoWindow : public juce::AudioProcessorEditor,
+                        public PluginProcessor::PartsHolder,
+                        private ViewController::Listener,
+                        private PluginProcessor::Listener
+{
+public:
+    LettingGoWindow (juce::AudioProcessor& base, PluginProcessor& processorToWatch)
+        : juce::AudioProcessorEditor (base), watched (&processorToWatch)
+    {
+        watched->getViewController().addListener (this);
+        watched->addListener (this);
+        setSize (100, 100);
+    }
+
+    ~LettingGoWindow() override
+    {
+        if (watched != nullptr)
+            leave();
+    }
+
+    void releaseProcessorParts() override
+    {
+        ++releases;
+        releasedUnderLock = juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager();
+        leave();
+    }
+
+    int releases = 0;
+    bool releasedUnderLock = false;
+
+private:
+    void leave()
+    {
+        watched->getViewController().removeListener (this);
+        watched->removeListener (this);
+        watched = nullptr;
+    }
+
+    void signalPresenceChanged (bool) override {}
+
+    PluginProcessor* watched;
+};
 } // namespace
 
 //==============================================================================
@@ -778,6 +826,51 @@ TEST (PluginProcessorSettings, TheTuningOptionSwitchedInOneInstanceReachesEveryI
     // Switched on again: the second plug-in's page shows, so its result's tuning returns.
     first.getSettings().setMatchTuningFrequency (true);
     EXPECT_FLOAT_EQ (second.getSynth()->getTuningParameter().get(), 436.0f);
+}
+
+//==============================================================================
+TEST (PluginProcessorWindow, AProcessorDeletedBeforeItsWindowMakesTheWindowLetGoWhileItsPartsAreThere)
+{
+    // Some hosts end the plug-in with its window still open, and JUCE's wrapper then deletes the
+    // processor first: on the message thread, or on the host's thread holding the message
+    // thread's lock (JUCE's graph cannot go elsewhere without a message pending for it).
+    for (const auto onHostThread : { false, true })
+    {
+        SCOPED_TRACE (onHostThread ? "deleted on a host's thread" : "deleted on the message thread");
+
+        juce::AudioProcessorGraph windowBase;
+        LettingGoWindow* window = nullptr;
+        auto processor = std::make_unique<PluginProcessor> ([&] (PluginProcessor& p) -> juce::AudioProcessorEditor*
+        {
+            return window = new LettingGoWindow (windowBase, p);
+        });
+
+        std::unique_ptr<juce::AudioProcessorEditor> hostsWindow (processor->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+
+        if (onHostThread)
+        {
+            std::atomic<bool> deleted { false };
+            std::thread host ([&]
+            {
+                const juce::MessageManagerLock lock;
+                processor.reset();
+                deleted = true;
+            });
+
+            EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return deleted.load(); }, 10000));
+            host.join();
+        }
+        else
+        {
+            processor.reset();
+        }
+
+        // Once, and with the window's thread held; the processor then no longer counts the window
+        // as its editor (JUCE asserts otherwise as the processor goes).
+        EXPECT_EQ (window->releases, 1);
+        EXPECT_TRUE (window->releasedUnderLock);
+    }
 }
 
 //==============================================================================
