@@ -23,6 +23,20 @@ bool withoutDisplays()
     return juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
+/** A child at (10, 20, 100, 100) in a parent at (100, 50, 300, 300); the test may delete the child. */
+struct ParentAndChild
+{
+    ParentAndChild()
+    {
+        parent.setBounds (100, 50, 300, 300);
+        child->setBounds (10, 20, 100, 100);
+        parent.addAndMakeVisible (*child);
+    }
+
+    juce::Component parent;
+    std::unique_ptr<juce::Component> child = std::make_unique<juce::Component>();
+};
+
 /** Writes what the listeners hear, and the test's own step names, into one line of words. */
 class ClickLog : public tavrel::ScreenMouseListener
 {
@@ -301,11 +315,8 @@ TEST (ConsecutiveClickAggregator, SeriesOfADeletedComponentEndsAfterItsWindow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::Component parent;
-        auto child = std::make_unique<juce::Component>();
-        parent.setBounds (100, 50, 300, 300);
-        child->setBounds (10, 20, 100, 100);
-        parent.addAndMakeVisible (*child);
+        ParentAndChild components;
+        auto& [parent, child] = components;
 
         ConsecutiveClickAggregator aggregator (300, 3, tavrel::test::pixelsAsMillimetres (24));
         ClickLog log;
@@ -377,32 +388,22 @@ TEST (ConsecutiveClickAggregator, ListenersMayEndTheSeriesFromTheirCallbacks)
     class Actor : public tavrel::ScreenMouseListener
     {
     public:
-        Actor (const char* w, std::function<void()> a) : when (w), act (std::move (a)) {}
+        Actor (const char* when, std::function<void()> action) : once (when, std::move (action)) {}
 
         void mouseDownImmediate (const ScreenMouseEvent&) override {}
-        void mouseDown (const ScreenMouseEvent&) override { maybe ("down"); }
+        void mouseDown (const ScreenMouseEvent&) override { once.reached ("down"); }
         void mouseDrag (const ScreenMouseEvent&) override {}
-        void mouseUp (const ScreenMouseEvent&) override { maybe ("up"); }
+        void mouseUp (const ScreenMouseEvent&) override { once.reached ("up"); }
 
     private:
-        void maybe (const juce::String& callback)
-        {
-            if (callback == when && act != nullptr)
-                std::exchange (act, nullptr)();
-        }
-
-        juce::String when;
-        std::function<void()> act;
+        tavrel::test::ActOnce once;
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::Component parent;
-        auto child = std::make_unique<juce::Component>();
-        parent.setBounds (100, 50, 300, 300);
-        child->setBounds (10, 20, 100, 100);
-        parent.addAndMakeVisible (*child);
+        ParentAndChild components;
+        auto& [parent, child] = components;
 
         ConsecutiveClickAggregator aggregator (300, 3, tavrel::test::pixelsAsMillimetres (24));
         const PointerScript pointer (*child, { 5, 5 }, 0);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 #include "ui_toolkit/gestures/GestureRecogniser.h"
 
@@ -36,6 +38,28 @@ private:
     juce::Component& component;
     juce::Point<float> pressPosition;
     juce::Time pressTime;
+};
+
+/** An action that a listener runs from inside one of its callbacks, the first time the callback
+    named when is reached, and never again. */
+class ActOnce
+{
+public:
+    ActOnce (const char* callbackName, std::function<void()> actionToRun)
+        : when (callbackName), action (std::move (actionToRun))
+    {
+    }
+
+    /** Called by the listener from its callback named callback. */
+    void reached (const juce::String& callback)
+    {
+        if (callback == when && action != nullptr)
+            std::exchange (action, nullptr)();
+    }
+
+private:
+    juce::String when;
+    std::function<void()> action;
 };
 
 } // namespace tavrel::test

@@ -294,22 +294,15 @@ TEST (StrokeTracker, ListenersMayPassEventsFromTheirCallbacks)
     class Actor : public StrokeTracker::Listener
     {
     public:
-        Actor (const char* w, std::function<void()> a) : when (w), act (std::move (a)) {}
+        Actor (const char* when, std::function<void()> action) : once (when, std::move (action)) {}
 
-        void strokeStarted (StrokeTracker&, const Stroke&) override { maybe ("started"); }
-        void strokeMoved (StrokeTracker&, const Stroke&) override { maybe ("moved"); }
-        void strokeEnded (StrokeTracker&, const Stroke&) override { maybe ("ended"); }
-        void allStrokesEnded (StrokeTracker&) override { maybe ("all"); }
+        void strokeStarted (StrokeTracker&, const Stroke&) override { once.reached ("started"); }
+        void strokeMoved (StrokeTracker&, const Stroke&) override { once.reached ("moved"); }
+        void strokeEnded (StrokeTracker&, const Stroke&) override { once.reached ("ended"); }
+        void allStrokesEnded (StrokeTracker&) override { once.reached ("all"); }
 
     private:
-        void maybe (const juce::String& callback)
-        {
-            if (callback == when && act != nullptr)
-                std::exchange (act, nullptr)();
-        }
-
-        juce::String when;
-        std::function<void()> act;
+        tavrel::test::ActOnce once;
     };
 
     for (const auto& c : cases)
