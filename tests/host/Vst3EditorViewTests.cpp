@@ -486,6 +486,23 @@ protected:
         EXPECT_FALSE (near (inFooter, windowBackground)) << std::hex << inFooter;
     }
 
+    /** Serves the plug-in in short slices, as a host's event loop does, until the plug-in's first
+        frame is on screen (its window background at the top left, where the host's own window is
+        black); then returns that frame. Empty when nothing was drawn within a generous bound. */
+    static Capture captureFirstFrame (HostWindow& host)
+    {
+        for (int slice = 0; slice < 2000; ++slice)
+        {
+            host.runFor (std::chrono::milliseconds (5));
+            auto image = capture (host);
+
+            if (near (image.at (2, 2), windowBackground))
+                return image;
+        }
+
+        return {};
+    }
+
     inline static Display* display = nullptr;
     inline static std::unique_ptr<brelt::vst3::ScopedConfigHome> configHome;
     inline static std::unique_ptr<brelt::vst3::Vst3Module> module;
@@ -662,6 +679,65 @@ TEST_F (Vst3EditorView, OpensAndClosesFiftyTimesWhileAudioRuns)
     audio.join();
     instance.stop();
     EXPECT_GT (blocks.load(), 50);
+
+    reportXErrors();
+    const auto text = log.finish();
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
+}
+
+TEST_F (Vst3EditorView, DrawsEveryFrameFromTheFirstAtTheStoredZoom)
+{
+    // Points of the real-time page at zoom 1 and the colour each shows when the page opens: inside
+    // the tuning box, the start/stop button (on: analysing) and the selected key's button, each
+    // away from edges and text. Drawn at any other scale, other parts of the page land there.
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        uint32 colour;
+    };
+
+    const Probe probes[] { { "tuning box",        52, 392, 0x333740 },
+                           { "start/stop button", 456, 392, 0x41495a },
+                           { "selected key",      240, 170, 0x474d59 },
+                           { "header background", 150, 8,   windowBackground } };
+
+    brelt::vst3::StderrCapture log;
+
+    for (const auto zoom : { 1.5f, 0.5f })
+    {
+        SCOPED_TRACE ("zoom " + std::to_string (zoom));
+        storeZoom (zoom);
+
+        brelt::vst3::PluginInstance instance (*module);
+        ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+        OpenView open (instance.getController(), display);
+        ASSERT_TRUE (open.attached);
+
+        const auto expectAtZoom = [&] (const Capture& image, const std::string& frame)
+        {
+            ASSERT_GT (image.width, 0) << frame << ": nothing drawn";
+
+            if (const auto* folder = std::getenv ("BRELT_VIEW_CAPTURE_DIR"))
+                image.save (std::string (folder) + "/first-frames-" + std::to_string ((int) (zoom * 100)) + "-" + frame + ".ppm");
+
+            for (const auto& probe : probes)
+            {
+                const auto colour = image.at ((int) ((float) probe.x * zoom), (int) ((float) probe.y * zoom));
+                EXPECT_TRUE (near (colour, probe.colour)) << frame << ", " << probe.what << ": " << std::hex << colour;
+            }
+        };
+
+        expectAtZoom (captureFirstFrame (open.host), "first");
+
+        // The frames that follow within about a second, without any input.
+        for (int frame = 1; frame <= 10; ++frame)
+        {
+            open.host.runFor (std::chrono::milliseconds (100));
+            expectAtZoom (capture (open.host), std::to_string (frame));
+        }
+    }
 
     reportXErrors();
     const auto text = log.finish();
