@@ -29,7 +29,9 @@ class PluginProcessor;
     are and the stored zoom, so a plug-in host reads that size before it attaches the view. While
     the window sits in a host's wrapper that the host has not attached (the wrapper has no peer),
     size and zoom changes wait and are applied once the wrapper is shown, on the thread that shows
-    it; a host then never hears of a size change from a view it has not attached.
+    it; a host then never hears of a size change from a view it has not attached. A parent that
+    stretches the window to another size (JUCE's wrapper does when an XEmbed host embeds it at a
+    zoom other than 1) gets the window's own size back at once.
 
     The host owns the window; the processor and its controllers, which hold all the state it shows,
     outlive it. Message thread only.
@@ -73,6 +75,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    void parentSizeChanged() override;
 
     Header& getHeader() noexcept                                { return header; }
     MainContentRealTime& getRealtimePage() noexcept             { return realtimePage; }
@@ -90,6 +93,9 @@ private:
     class HostAttachmentWatcher;
 
     void applyZoom();
+
+    /** The window's height for the current page and keyboard flags. */
+    int getCurrentWindowHeight() const;
 
     /** True while the window sits in a parent that is on no screen: a plug-in wrapper whose view
         the host has not attached yet. */
@@ -109,7 +115,7 @@ private:
     BRELT::PreferencesView preferencesPage;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<HostAttachmentWatcher> hostAttachmentWatcher;
-    bool zoomWaiting = false, sizeWaiting = false;
+    bool zoomWaiting = false, sizeWaiting = false, restoringSize = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };
