@@ -545,8 +545,9 @@ protected:
     }
 
     /** Serves the plug-in in short slices, as a host's event loop does, until the plug-in's first
-        frame is on screen (its window background at the top left, where the host's own window is
-        black); then returns that frame. Empty when nothing was drawn within a generous bound. */
+        frame is on screen (its window background at the top left and bottom right corners, where
+        the host's own window is black); then returns that frame. Empty when no whole frame was
+        drawn within a generous bound. */
     static Capture captureFirstFrame (HostWindow& host)
     {
         for (int slice = 0; slice < 2000; ++slice)
@@ -554,7 +555,7 @@ protected:
             host.runFor (std::chrono::milliseconds (5));
             auto image = capture (host);
 
-            if (near (image.at (2, 2), windowBackground))
+            if (near (image.at (2, 2), windowBackground) && near (image.at (image.width - 3, image.height - 3), windowBackground))
                 return image;
         }
 
@@ -780,7 +781,7 @@ TEST_F (Vst3EditorView, DrawsEveryFrameFromTheFirstAtTheStoredZoom)
 
         const auto expectAtZoom = [&] (const Capture& image, const std::string& frame)
         {
-            ASSERT_GT (image.width, 0) << frame << ": nothing drawn";
+            ASSERT_GT (image.width, 0) << frame << ": no whole frame drawn";
 
             keep (image, "first-frames-" + caseName + "-" + frame);
 
@@ -830,7 +831,7 @@ TEST_F (Vst3EditorView, TakesAClickOnFileRightAfterOpeningAtTheStoredZoom)
 
         OpenView open (instance.getController(), display, embedding);
         ASSERT_TRUE (open.attached);
-        ASSERT_GT (captureFirstFrame (open.host).width, 0) << "nothing drawn";
+        ASSERT_GT (captureFirstFrame (open.host).width, 0) << "no whole frame drawn";
 
         const auto at = [zoom] (int coordinate) { return (int) ((float) coordinate * zoom); };
         const auto showsFilePage = [&] { return near (capture (open.host).at (at (pageX), at (pageY)), openBox); };
