@@ -115,8 +115,13 @@ void PluginEditor::updateSize()
         return;
     }
 
-    setSize (windowWidth, getWindowHeight (viewController.getView(), realtimeController.getKeyboardShown(),
-                                           offlineController.getKeyboardShown()));
+    setSize (windowWidth, getCurrentWindowHeight());
+}
+
+int PluginEditor::getCurrentWindowHeight() const
+{
+    return getWindowHeight (viewController.getView(), realtimeController.getKeyboardShown(),
+                            offlineController.getKeyboardShown());
 }
 
 void PluginEditor::showPage()
@@ -218,4 +223,19 @@ void PluginEditor::parentHierarchyChanged()
     // A window that let go of the processor's parts has nothing waiting, and must not look.
     if (content != nullptr)
         applyWaitingChanges();
+}
+
+void PluginEditor::parentSizeChanged()
+{
+    // A host that embeds the window with XEmbed makes JUCE set the wrapper's bounds from the
+    // window's physical size as if the zoom were 1, and the wrapper stretches this window with it:
+    // everything would be drawn at the zoom squared until the host next sizes the view. The window
+    // has one size for each page and keyboard state, so it takes that back at once, before anything
+    // is drawn, which also asks the host to size the wrapper to it again. A host that answers with
+    // yet another size is not asked again from within its answer.
+    if (restoringSize || (getWidth() == windowWidth && getHeight() == getCurrentWindowHeight()))
+        return;
+
+    const juce::ScopedValueSetter<bool> restoring (restoringSize, true);
+    updateSize();
 }

@@ -29,7 +29,9 @@
     are and the stored zoom, so a plug-in host reads that size before it attaches the view. While
     the window sits in a host's wrapper that the host has not attached (the wrapper has no peer),
     size and zoom changes wait and are applied once the wrapper is shown, on the thread that shows
-    it; a host then never hears of a size change from a view it has not attached.
+    it; a host then never hears of a size change from a view it has not attached. A parent that
+    stretches the window to another size (JUCE's wrapper does when an XEmbed host embeds it at a
+    zoom other than 1) gets the window's own size back at once.
 
     The host owns the window. The processor and its controllers hold all the state it shows and
     normally outlive it. A processor that goes first (a host that ends the plug-in with the window
@@ -88,6 +90,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    void parentSizeChanged() override;
 
     Header& getHeader() noexcept                                { return content->header; }
     MainContentRealTime& getRealtimePage() noexcept             { return content->realtimePage; }
@@ -119,6 +122,9 @@ private:
 
     void applyZoom();
 
+    /** The window's height for the current page and keyboard flags. */
+    int getCurrentWindowHeight() const;
+
     /** True while the window sits in a parent that is on no screen: a plug-in wrapper whose view
         the host has not attached yet. */
     bool isWaitingForHost() const;
@@ -135,7 +141,7 @@ private:
     std::unique_ptr<Content> content;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<HostAttachmentWatcher> hostAttachmentWatcher;
-    bool zoomWaiting = false, sizeWaiting = false;
+    bool zoomWaiting = false, sizeWaiting = false, restoringSize = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

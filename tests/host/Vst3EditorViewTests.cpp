@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -158,8 +159,40 @@ public:
         return first;
     }
 
+    /** Does what an XEmbed embedder (JUCE's XEmbedComponent, GTK's socket, Qt's foreign window)
+        does once the plug-in's window has appeared in the host's: sizes it to the host's window and
+        tells it that it is embedded (XEMBED_EMBEDDED_NOTIFY, naming the host's window). False when
+        there is no plug-in window to embed. */
+    bool embedChildWindow()
+    {
+        const auto child = getChildWindow();
+
+        if (child == 0)
+            return false;
+
+        const auto [width, height] = getWindowSize (window);
+        ::XResizeWindow (display, child, (unsigned int) width, (unsigned int) height);
+
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = child;
+        event.xclient.message_type = ::XInternAtom (display, "_XEMBED", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = 0; // XEMBED_EMBEDDED_NOTIFY
+        event.xclient.data.l[3] = (long) window;
+        event.xclient.data.l[4] = 0; // the protocol's version
+        ::XSendEvent (display, child, False, NoEventMask, &event);
+        ::XSync (display, False);
+        return true;
+    }
+
     int resizeRequests = 0;
     ViewRect lastRequest {};
+
+    // When set, the host answers every resize request with this size, as a host that gives the
+    // view a slot of its own choosing does.
+    std::optional<ViewRect> imposedSize;
 
     // Set by the test around IPlugView::attached: requests before it, or from a thread other than
     // the host's, are faults.
@@ -207,9 +240,10 @@ public:
 
         ++resizeRequests;
         lastRequest = *newSize;
-        ::XResizeWindow (display, window, (unsigned int) std::max (1, newSize->getWidth()), (unsigned int) std::max (1, newSize->getHeight()));
+        auto answer = imposedSize.value_or (*newSize);
+        ::XResizeWindow (display, window, (unsigned int) std::max (1, answer.getWidth()), (unsigned int) std::max (1, answer.getHeight()));
         ::XSync (display, False);
-        return view->onSize (newSize);
+        return view->onSize (&answer);
     }
 
     // Linux::IRunLoop
@@ -306,11 +340,26 @@ bool near (uint32 colour, uint32 expected, int tolerance = 6)
 
 constexpr uint32 windowBackground = 0x181a1f;
 
+/** How the host holds the plug-in's window once attached: as a plain child of its own, or
+    embedded with the XEmbed protocol as well. */
+enum class Embedding
+{
+    plain,
+    xembed
+};
+
+/** A host and zoom as a name, for traces and captures: "xembed-150". */
+std::string describe (Embedding embedding, float zoom)
+{
+    return std::string (embedding == Embedding::xembed ? "xembed-" : "plain-") + std::to_string ((int) std::lround (zoom * 100.0f));
+}
+
 /** A view that the host opened: asked for its size, framed and attached as a Linux host does;
     removed and unframed when it goes. */
 struct OpenView
 {
-    OpenView (Vst::IEditController& controller, Display* display) : host (display)
+    OpenView (Vst::IEditController& controller, Display* display, Embedding embedding = Embedding::plain)
+        : host (display)
     {
         view.reset (controller.createView (Vst::ViewType::kEditor));
 
@@ -326,6 +375,9 @@ struct OpenView
         framed = view->setFrame (&host) == kResultTrue;
         host.attaching = true;
         attached = view->attached (reinterpret_cast<void*> (host.getWindow()), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+
+        if (attached && embedding == Embedding::xembed)
+            embedded = host.embedChildWindow();
     }
 
     ~OpenView()
@@ -352,7 +404,7 @@ struct OpenView
     HostWindow host;
     brelt::vst3::ComPtr<IPlugView> view;
     ViewRect sizeBeforeAttaching {};
-    bool framed = false, attached = false;
+    bool framed = false, attached = false, embedded = false;
 };
 
 class Vst3EditorView : public ::testing::Test
@@ -429,6 +481,13 @@ protected:
         return result;
     }
 
+    /** Keeps a capture for a look at it, in the folder BRELT_VIEW_CAPTURE_DIR names (if any). */
+    static void keep (const Capture& image, const std::string& name)
+    {
+        if (const auto* folder = std::getenv ("BRELT_VIEW_CAPTURE_DIR"))
+            image.save (std::string (folder) + "/" + name + ".ppm");
+    }
+
     /** Clicks the left button at a point of the host's window, serving the plug-in meanwhile. */
     static void click (HostWindow& host, int x, int y)
     {
@@ -474,8 +533,7 @@ protected:
 
         const auto image = capture (open.host);
 
-        if (const auto* folder = std::getenv ("BRELT_VIEW_CAPTURE_DIR"))
-            image.save (std::string (folder) + "/" + name + ".ppm");
+        keep (image, name);
 
         EXPECT_TRUE (near (image.at (expected.first - 3, expected.second - 3), windowBackground)) << "bottom right corner";
 
@@ -484,6 +542,24 @@ protected:
         const auto inFooter = image.at (at (300), at (keyboardShown ? 560 : 490));
         EXPECT_TRUE (near (belowFooter, windowBackground)) << std::hex << belowFooter;
         EXPECT_FALSE (near (inFooter, windowBackground)) << std::hex << inFooter;
+    }
+
+    /** Serves the plug-in in short slices, as a host's event loop does, until the plug-in's first
+        frame is on screen (its window background at the top left and bottom right corners, where
+        the host's own window is black); then returns that frame. Empty when no whole frame was
+        drawn within a generous bound. */
+    static Capture captureFirstFrame (HostWindow& host)
+    {
+        for (int slice = 0; slice < 2000; ++slice)
+        {
+            host.runFor (std::chrono::milliseconds (5));
+            auto image = capture (host);
+
+            if (near (image.at (2, 2), windowBackground) && near (image.at (image.width - 3, image.height - 3), windowBackground))
+                return image;
+        }
+
+        return {};
     }
 
     inline static Display* display = nullptr;
@@ -662,6 +738,150 @@ TEST_F (Vst3EditorView, OpensAndClosesFiftyTimesWhileAudioRuns)
     audio.join();
     instance.stop();
     EXPECT_GT (blocks.load(), 50);
+
+    reportXErrors();
+    const auto text = log.finish();
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
+}
+
+TEST_F (Vst3EditorView, DrawsEveryFrameFromTheFirstAtTheStoredZoom)
+{
+    // Points of the real-time page at zoom 1 and the colour each shows when the page opens: inside
+    // the tuning box, the start/stop button (on: analysing) and the selected key's button, each
+    // away from edges and text. Drawn at any other scale, other parts of the page land there.
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        uint32 colour;
+    };
+
+    const Probe probes[] { { "tuning box",        52, 392, 0x333740 },
+                           { "start/stop button", 456, 392, 0x41495a },
+                           { "selected key",      240, 170, 0x474d59 },
+                           { "header background", 150, 8,   windowBackground } };
+
+    brelt::vst3::StderrCapture log;
+
+    // Hosts that embed with XEmbed tell the plug-in's window so once it is attached; JUCE then sets
+    // the window's bounds from its physical size, as if the zoom were 1.
+    for (const auto embedding : { Embedding::plain, Embedding::xembed })
+    for (const auto zoom : { 1.5f, 0.5f })
+    {
+        const auto caseName = describe (embedding, zoom);
+        SCOPED_TRACE (caseName);
+        storeZoom (zoom);
+
+        brelt::vst3::PluginInstance instance (*module);
+        ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+        OpenView open (instance.getController(), display, embedding);
+        ASSERT_TRUE (open.attached);
+        ASSERT_EQ (open.embedded, embedding == Embedding::xembed);
+
+        const auto expectAtZoom = [&] (const Capture& image, const std::string& frame)
+        {
+            ASSERT_GT (image.width, 0) << frame << ": no whole frame drawn";
+
+            keep (image, "first-frames-" + caseName + "-" + frame);
+
+            for (const auto& probe : probes)
+            {
+                const auto colour = image.at ((int) ((float) probe.x * zoom), (int) ((float) probe.y * zoom));
+                EXPECT_TRUE (near (colour, probe.colour)) << frame << ", " << probe.what << ": " << std::hex << colour;
+            }
+        };
+
+        expectAtZoom (captureFirstFrame (open.host), "first");
+
+        // The frames that follow within about a second, without any input.
+        for (int frame = 1; frame <= 10; ++frame)
+        {
+            open.host.runFor (std::chrono::milliseconds (100));
+            expectAtZoom (capture (open.host), std::to_string (frame));
+        }
+
+        const std::pair<int, int> zoomedSize { zoomed (597, zoom), zoomed (531, zoom) };
+        EXPECT_EQ (open.host.getWindowSize (open.host.getChildWindow()), zoomedSize) << "the plug-in's window";
+    }
+
+    reportXErrors();
+    const auto text = log.finish();
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
+}
+
+TEST_F (Vst3EditorView, TakesAClickOnFileRightAfterOpeningAtTheStoredZoom)
+{
+    // The header's File button, away from its text, and a point that the real-time page's
+    // start/stop button covers and the file page's Open box, at zoom 1; the Open box's colour.
+    constexpr int fileX = 222, fileY = 30, pageX = 456, pageY = 392;
+    constexpr uint32 openBox = 0x1d2026;
+
+    brelt::vst3::StderrCapture log;
+
+    for (const auto embedding : { Embedding::plain, Embedding::xembed })
+    for (const auto zoom : { 0.5f, 1.5f })
+    {
+        const auto caseName = describe (embedding, zoom);
+        SCOPED_TRACE (caseName);
+        storeZoom (zoom);
+
+        brelt::vst3::PluginInstance instance (*module);
+        ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+        OpenView open (instance.getController(), display, embedding);
+        ASSERT_TRUE (open.attached);
+        ASSERT_GT (captureFirstFrame (open.host).width, 0) << "no whole frame drawn";
+
+        const auto at = [zoom] (int coordinate) { return (int) ((float) coordinate * zoom); };
+        const auto showsFilePage = [&] { return near (capture (open.host).at (at (pageX), at (pageY)), openBox); };
+        ASSERT_FALSE (showsFilePage()) << "the real-time page shows first";
+
+        // Xvfb under load now and then drops a synthetic click: one that took no effect is sent again.
+        for (int attempt = 0; attempt < 3 && ! showsFilePage(); ++attempt)
+            click (open.host, at (fileX), at (fileY));
+
+        const auto image = capture (open.host);
+
+        keep (image, "file-click-" + caseName);
+        EXPECT_TRUE (near (image.at (at (pageX), at (pageY)), openBox)) << "no file page: " << std::hex << image.at (at (pageX), at (pageY));
+    }
+
+    reportXErrors();
+    const auto text = log.finish();
+    EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
+}
+
+TEST_F (Vst3EditorView, AsksForItsOwnSizeWhenTheHostSizesItOtherwise)
+{
+    constexpr float zoom = 1.5f;
+    storeZoom (zoom);
+    brelt::vst3::StderrCapture log;
+
+    brelt::vst3::PluginInstance instance (*module);
+    ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+    OpenView open (instance.getController(), display);
+    ASSERT_TRUE (open.attached);
+    open.host.runFor (std::chrono::milliseconds (400));
+
+    // The window has no other size: stretched, it would lay its page out at the host's size.
+    ViewRect other { 0, 0, 1000, 1000 };
+    auto requests = open.host.resizeRequests;
+    EXPECT_EQ (open.view->onSize (&other), kResultTrue);
+    EXPECT_EQ (open.host.resizeRequests, requests + 1);
+    EXPECT_EQ (std::make_pair (open.host.lastRequest.getWidth(), open.host.lastRequest.getHeight()),
+               std::make_pair (zoomed (597, zoom), zoomed (531, zoom)));
+    expectWindowAt (open, zoom, false, "host-sized");
+
+    // A host that answers with its own size again: one request, not an endless exchange, and the
+    // window keeps its size in the host's larger one.
+    open.host.imposedSize = other;
+    requests = open.host.resizeRequests;
+    EXPECT_EQ (open.view->onSize (&other), kResultTrue);
+    EXPECT_EQ (open.host.resizeRequests, requests + 1);
+    open.host.runFor (std::chrono::milliseconds (200));
+    EXPECT_EQ (open.getSize(), std::make_pair (zoomed (597, zoom), zoomed (531, zoom)));
 
     reportXErrors();
     const auto text = log.finish();
