@@ -232,8 +232,10 @@ void PluginEditor::parentSizeChanged()
     // everything would be drawn at the zoom squared until the host next sizes the view. The window
     // has one size for each page and keyboard state, so it takes that back at once, before anything
     // is drawn, which also asks the host to size the wrapper to it again. A host that answers with
-    // yet another size is not asked again from within its answer.
-    if (restoringSize || (getWidth() == windowWidth && getHeight() == getCurrentWindowHeight()))
+    // yet another size is not asked again from within its answer. A window that let go of the
+    // processor's parts no longer knows its size.
+    if (hasReleasedProcessorParts() || restoringSize
+        || (getWidth() == windowWidth && getHeight() == getCurrentWindowHeight()))
         return;
 
     const juce::ScopedValueSetter<bool> restoring (restoringSize, true);
