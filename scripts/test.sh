@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite once, then the tests that touch threads
 # again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, and those
-# labelled ubsan again under the first. Tests that need a display run under Xvfb.
+# labelled ubsan again under the first, with one window test under each. Tests that need a display
+# run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,10 +49,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-
 
 echo "=== Thread and undefined-behaviour tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build/asan -DBRELT_SANITIZE=address -DBRELT_BUILD_BENCHMARKS=OFF
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1" \
-LSAN_OPTIONS="suppressions=$sanitizer_env/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_env/ubsan.supp" \
-    run_ctest build/asan -L 'threads|ubsan'
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$sanitizer_env/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_env/ubsan.supp"
+run_ctest build/asan -L 'threads|ubsan'
+# A host that ends the plug-in while its window is attached, in a real X window.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build/asan --output-on-failure -L display -R 'Vst3EditorView\.EndedWithItsWindowAttached'
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 stop_stray_test_processes
 
 echo "=== Thread tests under ThreadSanitizer"

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -886,4 +887,61 @@ TEST_F (Vst3EditorView, AsksForItsOwnSizeWhenTheHostSizesItOtherwise)
     reportXErrors();
     const auto text = log.finish();
     EXPECT_FALSE (brelt::vst3::containsAssertion (text)) << text;
+}
+
+// A host that ends the plug-in while its window is attached: it terminates and releases the
+// component and the edit controller, then keeps serving, sizing and clicking the window. JUCE's
+// wrapper deletes the processor first; from then on the window must touch nothing of it. Run under
+// AddressSanitizer, a use of what the processor held is a failure. The host stops before removing
+// the view: JUCE 7.0.5's wrapper itself then tells the deleted processor that its editor goes.
+TEST_F (Vst3EditorView, EndedWithItsWindowAttachedTouchesNothingOfThePlugIn)
+{
+    storeZoom (1.0f);
+
+    // The child starts afresh (its own display connection and module) rather than as a copy of
+    // this process and its threads.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    const auto endThePlugInWithItsWindowAttached = []
+    {
+        const auto fail = [] (const char* what)
+        {
+            std::cerr << "host: " << what << std::endl;
+            std::_Exit (1);
+        };
+
+        auto instance = std::make_unique<brelt::vst3::PluginInstance> (*module);
+
+        if (! instance->isValid() || ! instance->setLayout (Vst::SpeakerArr::kStereo) || ! instance->start (48000.0, 512))
+            fail ("the plug-in did not start");
+
+        // Never destroyed: its destructor would remove the view.
+        auto* open = new OpenView (instance->getController(), display);
+
+        if (! open->attached)
+            fail ("the view was not attached");
+
+        open->host.runFor (std::chrono::milliseconds (300));
+        instance->terminate();
+
+        // The host goes on: its run loop serves the window's timers and repaints, it sizes the
+        // window, and the user clicks the header's "File" and the start/stop button.
+        open->host.runFor (std::chrono::milliseconds (300));
+        ViewRect requested { 0, 0, 597, 625 };
+        ::XResizeWindow (display, open->host.getWindow(), 597, 625);
+        open->view->onSize (&requested);
+        click (open->host, 222, 30);
+        click (open->host, 456, 392);
+        open->host.runFor (std::chrono::milliseconds (500));
+
+        ViewRect reported {};
+
+        if (open->view->getSize (&reported) != kResultTrue || reported.getWidth() != 597 || reported.getHeight() != 625)
+            fail ("the view does not report the size it was given");
+
+        std::_Exit (0);
+    };
+
+    EXPECT_EXIT (endThePlugInWithItsWindowAttached(), ::testing::ExitedWithCode (0),
+                 ::testing::Not (::testing::HasSubstr ("JUCE Assertion failure")));
 }
