@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <poll.h>
@@ -308,6 +309,13 @@ int zoomed (int edge, float zoom)
     return (int) std::nearbyint ((float) edge * zoom);
 }
 
+/** Where a point of the page at zoom 1 lies on the page drawn at a zoom (truncated: the points
+    probed lie away from edges). */
+int atZoom (int coordinate, float zoom)
+{
+    return (int) ((float) coordinate * zoom);
+}
+
 /** A pixel of a captured area as 0xRRGGBB. */
 struct Capture
 {
@@ -513,7 +521,7 @@ protected:
     static void expectWindowAt (OpenView& open, float zoom, bool keyboardShown, const std::string& name)
     {
         const std::pair<int, int> expected { zoomed (597, zoom), zoomed (keyboardShown ? 625 : 531, zoom) };
-        const auto at = [zoom] (int coordinate) { return (int) ((float) coordinate * zoom); };
+        const auto at = [zoom] (int coordinate) { return atZoom (coordinate, zoom); };
 
         // A loaded machine may take a while to deliver the click and the resize; wait, bounded.
         const auto settled = [&]
@@ -561,6 +569,29 @@ protected:
         }
 
         return {};
+    }
+
+    /** For each way of embedding and each zoom: stores the zoom, makes a new plug-in instance and
+        has the host open its window, then runs body (open, zoom, caseName) with the case traced. */
+    template <typename Body>
+    static void forEachHostAndZoom (std::initializer_list<float> zooms, Body&& body)
+    {
+        for (const auto embedding : { Embedding::plain, Embedding::xembed })
+        for (const auto zoom : zooms)
+        {
+            const auto caseName = describe (embedding, zoom);
+            SCOPED_TRACE (caseName);
+            storeZoom (zoom);
+
+            brelt::vst3::PluginInstance instance (*module);
+            ASSERT_TRUE (instance.isValid()) << instance.getError();
+
+            OpenView open (instance.getController(), display, embedding);
+            ASSERT_TRUE (open.attached);
+            ASSERT_EQ (open.embedded, embedding == Embedding::xembed);
+
+            body (open, zoom, caseName);
+        }
     }
 
     inline static Display* display = nullptr;
@@ -766,20 +797,8 @@ TEST_F (Vst3EditorView, DrawsEveryFrameFromTheFirstAtTheStoredZoom)
 
     // Hosts that embed with XEmbed tell the plug-in's window so once it is attached; JUCE then sets
     // the window's bounds from its physical size, as if the zoom were 1.
-    for (const auto embedding : { Embedding::plain, Embedding::xembed })
-    for (const auto zoom : { 1.5f, 0.5f })
+    forEachHostAndZoom ({ 1.5f, 0.5f }, [&] (OpenView& open, float zoom, const std::string& caseName)
     {
-        const auto caseName = describe (embedding, zoom);
-        SCOPED_TRACE (caseName);
-        storeZoom (zoom);
-
-        brelt::vst3::PluginInstance instance (*module);
-        ASSERT_TRUE (instance.isValid()) << instance.getError();
-
-        OpenView open (instance.getController(), display, embedding);
-        ASSERT_TRUE (open.attached);
-        ASSERT_EQ (open.embedded, embedding == Embedding::xembed);
-
         const auto expectAtZoom = [&] (const Capture& image, const std::string& frame)
         {
             ASSERT_GT (image.width, 0) << frame << ": no whole frame drawn";
@@ -788,7 +807,7 @@ TEST_F (Vst3EditorView, DrawsEveryFrameFromTheFirstAtTheStoredZoom)
 
             for (const auto& probe : probes)
             {
-                const auto colour = image.at ((int) ((float) probe.x * zoom), (int) ((float) probe.y * zoom));
+                const auto colour = image.at (atZoom (probe.x, zoom), atZoom (probe.y, zoom));
                 EXPECT_TRUE (near (colour, probe.colour)) << frame << ", " << probe.what << ": " << std::hex << colour;
             }
         };
@@ -804,7 +823,7 @@ TEST_F (Vst3EditorView, DrawsEveryFrameFromTheFirstAtTheStoredZoom)
 
         const std::pair<int, int> zoomedSize { zoomed (597, zoom), zoomed (531, zoom) };
         EXPECT_EQ (open.host.getWindowSize (open.host.getChildWindow()), zoomedSize) << "the plug-in's window";
-    }
+    });
 
     reportXErrors();
     const auto text = log.finish();
@@ -820,21 +839,11 @@ TEST_F (Vst3EditorView, TakesAClickOnFileRightAfterOpeningAtTheStoredZoom)
 
     brelt::vst3::StderrCapture log;
 
-    for (const auto embedding : { Embedding::plain, Embedding::xembed })
-    for (const auto zoom : { 0.5f, 1.5f })
+    forEachHostAndZoom ({ 0.5f, 1.5f }, [&] (OpenView& open, float zoom, const std::string& caseName)
     {
-        const auto caseName = describe (embedding, zoom);
-        SCOPED_TRACE (caseName);
-        storeZoom (zoom);
-
-        brelt::vst3::PluginInstance instance (*module);
-        ASSERT_TRUE (instance.isValid()) << instance.getError();
-
-        OpenView open (instance.getController(), display, embedding);
-        ASSERT_TRUE (open.attached);
         ASSERT_GT (captureFirstFrame (open.host).width, 0) << "no whole frame drawn";
 
-        const auto at = [zoom] (int coordinate) { return (int) ((float) coordinate * zoom); };
+        const auto at = [zoom] (int coordinate) { return atZoom (coordinate, zoom); };
         const auto showsFilePage = [&] { return near (capture (open.host).at (at (pageX), at (pageY)), openBox); };
         ASSERT_FALSE (showsFilePage()) << "the real-time page shows first";
 
@@ -846,7 +855,7 @@ TEST_F (Vst3EditorView, TakesAClickOnFileRightAfterOpeningAtTheStoredZoom)
 
         keep (image, "file-click-" + caseName);
         EXPECT_TRUE (near (image.at (at (pageX), at (pageY)), openBox)) << "no file page: " << std::hex << image.at (at (pageX), at (pageY));
-    }
+    });
 
     reportXErrors();
     const auto text = log.finish();
