@@ -87,11 +87,11 @@ ConsecutiveClickAggregator::PendingMouseDown* ConsecutiveClickAggregator::findSe
 
 void ConsecutiveClickAggregator::mouseDown (const juce::MouseEvent& e)
 {
-    const HeldMouseEvent held (e);
+    const ScreenMouseEvent held (e);
     endSeriesOfDeletedComponents();
 
     // The releases just delivered may have deleted the event's component.
-    const auto press = held.get();
+    const auto press = held.getEventWithoutDeletedComponent();
 
     if (auto* series = findSeries (press))
     {
@@ -207,9 +207,9 @@ void ConsecutiveClickAggregator::PendingMouseDown::mouseDrag (const juce::MouseE
     if (ending || ! e.mouseWasDraggedSinceMouseDown())
         return;
 
-    const HeldMouseEvent held (e);
+    const ScreenMouseEvent held (e);
     stopTimer();
-    lastScreenPosition = held.getScreenPosition();
+    lastScreenPosition = held.screenPosition;
     lastEventTime = e.eventTime;
     draggedSincePress = true;
 
@@ -224,8 +224,9 @@ void ConsecutiveClickAggregator::PendingMouseDown::mouseDrag (const juce::MouseE
     }
 
     owner.callListeners (&ScreenMouseListener::mouseDrag,
-                         ScreenMouseEvent (withNumberOfClicks (held.get(), clickCount), component.getComponent(),
-                                           downScreenPosition, held.getScreenPosition(), inputType));
+                         ScreenMouseEvent (withNumberOfClicks (held.getEventWithoutDeletedComponent(), clickCount),
+                                           component.getComponent(), downScreenPosition, held.screenPosition,
+                                           inputType));
 }
 
 void ConsecutiveClickAggregator::PendingMouseDown::mouseUp (const juce::MouseEvent& e)

@@ -277,7 +277,7 @@ void GestureRecogniser::mouseDown (const juce::MouseEvent& e)
 
     // Listeners may delete the event's component at every step below (a panel closed from its own
     // button is): each step gets the event as it then is.
-    const HeldMouseEvent held (e);
+    const ScreenMouseEvent held (e);
 
     // A gesture left open by a deleted component ends before the press starts the next one.
     clicks.endSeriesOfDeletedComponents();
@@ -285,8 +285,8 @@ void GestureRecogniser::mouseDown (const juce::MouseEvent& e)
 
     clicks.setTimeWindow (window);
     series.setClickTimeWindow (window);
-    clicks.mouseDown (held.get());
-    series.mouseDown (held.get());
+    clicks.mouseDown (held.getEventWithoutDeletedComponent());
+    series.mouseDown (held.getEventWithoutDeletedComponent());
 }
 
 void GestureRecogniser::mouseDrag (const juce::MouseEvent& e)
@@ -294,9 +294,9 @@ void GestureRecogniser::mouseDrag (const juce::MouseEvent& e)
     if (! enabled)
         return;
 
-    const HeldMouseEvent held (e);
-    clicks.mouseDrag (held.get());
-    series.mouseDrag (held.get());
+    const ScreenMouseEvent held (e);
+    clicks.mouseDrag (held.getEventWithoutDeletedComponent());
+    series.mouseDrag (held.getEventWithoutDeletedComponent());
 }
 
 void GestureRecogniser::mouseUp (const juce::MouseEvent& e)
@@ -304,9 +304,9 @@ void GestureRecogniser::mouseUp (const juce::MouseEvent& e)
     if (! enabled)
         return;
 
-    const HeldMouseEvent held (e);
-    clicks.mouseUp (held.get());
-    series.mouseUp (held.get());
+    const ScreenMouseEvent held (e);
+    clicks.mouseUp (held.getEventWithoutDeletedComponent());
+    series.mouseUp (held.getEventWithoutDeletedComponent());
 }
 
 void GestureRecogniser::mouseDownImmediate (const ScreenMouseEvent&)

@@ -22,14 +22,6 @@ DisplayDensity getDisplayDensity (juce::Point<int> screenPoint)
 
     return density;
 }
-
-// The event of a component that has been deleted, otherwise unchanged.
-juce::MouseEvent atScreenPositions (const juce::MouseEvent& e, juce::Point<int> screenPosition,
-                                    juce::Point<int> screenMouseDownPosition)
-{
-    return withoutComponent (e, screenPosition, screenMouseDownPosition, e.mods, e.eventTime,
-                             e.mouseWasDraggedSinceMouseDown());
-}
 } // namespace
 
 int getSourceInputType (const juce::MouseEvent& e)
@@ -65,8 +57,9 @@ ScreenMouseEvent ScreenMouseEvent::withoutDeletedComponent() const
     if (event.eventComponent == nullptr || component != nullptr)
         return *this;
 
-    return { atScreenPositions (event, screenPosition, screenMouseDownPosition), nullptr, screenMouseDownPosition,
-             screenPosition, inputType };
+    const auto withoutIt = withoutComponent (event, screenPosition, screenMouseDownPosition, event.mods,
+                                             event.eventTime, event.mouseWasDraggedSinceMouseDown());
+    return { withoutIt, nullptr, screenMouseDownPosition, screenPosition, inputType };
 }
 
 juce::MouseEvent withoutComponent (const juce::MouseEvent& e, juce::Point<int> screenPosition,
@@ -76,22 +69,6 @@ juce::MouseEvent withoutComponent (const juce::MouseEvent& e, juce::Point<int> s
     return juce::MouseEvent (e.source, screenPosition.toFloat(), mods, e.pressure, e.orientation, e.rotation,
                              e.tiltX, e.tiltY, nullptr, nullptr, eventTime, screenMouseDownPosition.toFloat(),
                              e.mouseDownTime, e.getNumberOfClicks(), draggedSincePress);
-}
-
-HeldMouseEvent::HeldMouseEvent (const juce::MouseEvent& e)
-    : event (e),
-      component (e.eventComponent),
-      screenPosition (tavrel::getScreenPosition (e)),
-      screenMouseDownPosition (getScreenMouseDownPosition (e))
-{
-}
-
-juce::MouseEvent HeldMouseEvent::get() const
-{
-    if (event.eventComponent == nullptr || component != nullptr)
-        return event;
-
-    return atScreenPositions (event, screenPosition, screenMouseDownPosition);
 }
 
 juce::MouseEvent withNumberOfClicks (const juce::MouseEvent& e, int numberOfClicks)

@@ -51,6 +51,11 @@ struct ScreenMouseEvent
         at the record's screen positions (see withoutComponent). */
     ScreenMouseEvent withoutDeletedComponent() const;
 
+    /** The event of withoutDeletedComponent: how a plain event kept in a record is passed on
+        across calls that may delete its component (a listener called on the way may close the
+        panel that was pressed). */
+    juce::MouseEvent getEventWithoutDeletedComponent() const { return withoutDeletedComponent().event; }
+
     /** The event; its numberOfClicks is the series count where an aggregator delivers it. Its
         component pointers are plain ones: component tells whether the event component still
         exists. */
@@ -86,29 +91,6 @@ juce::MouseEvent withNumberOfClicks (const juce::MouseEvent& e, int numberOfClic
 juce::MouseEvent withoutComponent (const juce::MouseEvent& e, juce::Point<int> screenPosition,
                                    juce::Point<int> screenMouseDownPosition, juce::ModifierKeys mods,
                                    juce::Time eventTime, bool draggedSincePress);
-
-/**
-    A plain mouse event kept across calls that may delete its component: a listener called on
-    the way may close the panel that was pressed. Holds a copy of the event, a weak reference to
-    its event component and the event's screen positions from the moment it was made (when the
-    component surely exists). Message thread only.
-*/
-class HeldMouseEvent
-{
-public:
-    explicit HeldMouseEvent (const juce::MouseEvent& e);
-
-    /** The event as it came while its component exists (or when it had none); once the component
-        has been deleted, a copy that names no component, at the screen positions. */
-    juce::MouseEvent get() const;
-
-    juce::Point<int> getScreenPosition() const noexcept { return screenPosition; }
-
-private:
-    juce::MouseEvent event;
-    juce::Component::SafePointer<juce::Component> component;
-    juce::Point<int> screenPosition, screenMouseDownPosition;
-};
 
 /** e's integer position (x, y) in screen coordinates; e's own position when it has no event
     component. */
