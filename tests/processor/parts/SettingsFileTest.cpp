@@ -448,12 +448,15 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
             juce::MemoryBlock bytes;
             return file.loadFileAsData (bytes) ? bytes.toBase64Encoding() : juce::String ("nothing");
         };
+        ASSERT_TRUE (file.existsAsFile());
         const auto stored = onDisk();
 
+        // Also readable again, for the checks, where it was not (by its owner as well).
         const auto release = [&]
         {
             yielding.reset();
             stalled.reset();
+            ::chmod (file.getFullPathName().toRawUTF8(), 0600);
         };
 
         const auto cleanUp = [&]
