@@ -162,8 +162,8 @@ namespace
         Kind kind = Kind::unavailable;
         juce::StringPairArray values { false };
 
-        // Left open while JUCE reads the file itself: no other program can take a lease on a file
-        // open elsewhere, so JUCE's open of it cannot wait for one.
+        // Left open while JUCE reads the file itself: no other program can take a write lease (the
+        // kind a reader waits for) on a file open elsewhere, so JUCE's open of it cannot wait.
         RegularFile opened;
     };
 
