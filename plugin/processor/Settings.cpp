@@ -63,11 +63,9 @@ namespace
 
     /** The '<' of the text that are not the start of a closing tag: each element, comment or
         processing instruction opens with one, so JUCE's reader cannot nest deeper than this.
-        Counts no further than just beyond the limit. The text is decoded as JUCE's reader decodes
-        it (UTF-16 with a byte-order mark, UTF-8 otherwise). */
-    int countOpenings (const juce::MemoryBlock& bytes, int limit)
+        Counts no further than just beyond the limit. */
+    int countOpenings (const juce::String& text, int limit)
     {
-        const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
         int count = 0;
 
         for (auto c = text.getCharPointer(); ! c.isEmpty() && count <= limit; ++c)
@@ -75,6 +73,18 @@ namespace
                 ++count;
 
         return count;
+    }
+
+    /** Whether JUCE's reader of the XML form might not end, or not within memory: it goes one
+        level of the stack deeper for each level of nesting, and a document type declaration may
+        name a file that it then reads whole, whatever it is (JUCE never writes one). The text is
+        decoded as JUCE's reader decodes it (UTF-16 with a byte-order mark, UTF-8 otherwise). */
+    bool isBeyondXmlReader (const juce::MemoryBlock& bytes)
+    {
+        const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+        return countOpenings (text, Settings::maximumXmlTags) > Settings::maximumXmlTags
+            || text.containsIgnoreCase ("<!DOCTYPE");
     }
 
     /** Hands JUCE's XML reader the bytes as it would be handed a file's, and nothing else: the
@@ -218,7 +228,7 @@ namespace
         bytes.setSize (numBytes);
 
         if (startsWith (bytes, compressedBinaryMagic) ? unpacksBeyond (bytes, Settings::maximumFileBytes)
-                                                      : ! startsWith (bytes, binaryMagic) && countOpenings (bytes, Settings::maximumXmlTags) > Settings::maximumXmlTags)
+                                                      : ! startsWith (bytes, binaryMagic) && isBeyondXmlReader (bytes))
             return Kind::notSettings;
 
         found.values = readProperties (bytes);
@@ -277,8 +287,8 @@ public:
 
 private:
     /*  JUCE opens the file with a call that waits for a pipe's writer or a lease's holder, reads it
-        recursively in its XML form, and reads every form wholly into memory, however long it goes
-        on. So anything at the path that no settings file could be goes before JUCE sees it: the
+        recursively in its XML form, along with any file its document type names, and reads every
+        form wholly into memory, however long it goes on. So anything at the path that no settings file could be goes before JUCE sees it: the
         defaults apply, as for any damage, and the next save writes a file in its place (removing a
         link leaves what it leads to alone). A regular file that cannot be read now is the user's
         all the same: it is left as it is and never written, and the settings live in memory only,

@@ -22,7 +22,9 @@
     wait for a pipe's writer, or read a device until memory runs out), a file larger than
     maximumFileBytes on disk or unpacked, or one in JUCE's XML form with more than maximumXmlTags
     tags, the bound of its nesting (JUCE reads it whole into memory, and recursively, one level of
-    the stack for each level of nesting). Only a link is removed, never what it leads to.
+    the stack for each level of nesting), or with a document type declaration (which may name a
+    file that JUCE would read whole, a pipe or a device included; JUCE never writes one). Only a
+    link is removed, never what it leads to.
 
     A regular file is never removed or written over for what may pass. A program holding a lease
     on it is asked to give it up and waited for up to leaseWaitMilliseconds (JUCE would wait for as

@@ -305,6 +305,13 @@ TEST_F (SettingsFileTest, WhatIsNoRegularFileIsSetAsideWithoutWaitingAndReplaced
         { "a socket", [] (const juce::File& f) { return brelt::test::makeSocket (f); } },
         { "an empty folder", [] (const juce::File& f) { return f.createDirectory().wasOk(); } },
         { "a loop of links", [] (const juce::File& f) { return brelt::test::makeLink (f, f.getFullPathName().toRawUTF8()); } },
+        { "XML whose document type lies in a named pipe", [] (const juce::File& f)
+          {
+              const auto pipe = f.getSiblingFile ("pipe");
+              return brelt::test::makePipe (pipe)
+                  && f.replaceWithText ("<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES SYSTEM \"" + pipe.getFullPathName() + "\">\n"
+                                        "<PROPERTIES>\n<VALUE name=\"zoomFactor\" val=\"&x;\"/>\n</PROPERTIES>\n");
+          } },
     };
 
     for (const auto& c : cases)
