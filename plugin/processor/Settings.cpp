@@ -63,11 +63,9 @@ namespace
 
     /** The '<' of the text that are not the start of a closing tag: each element, comment or
         processing instruction opens with one, so JUCE's reader cannot nest deeper than this.
-        Counts no further than just beyond the limit. The text is decoded as JUCE's reader decodes
-        it (UTF-16 with a byte-order mark, UTF-8 otherwise). */
-    int countOpenings (const juce::MemoryBlock& bytes, int limit)
+        Counts no further than just beyond the limit. */
+    int countOpenings (const juce::String& text, int limit)
     {
-        const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
         int count = 0;
 
         for (auto c = text.getCharPointer(); ! c.isEmpty() && count <= limit; ++c)
@@ -76,55 +74,173 @@ namespace
 
         return count;
     }
-}
 
-Settings::FileCheck Settings::checkFile (const juce::File& file)
-{
-    const auto opened = RegularFile::open (file);
-
-    switch (opened.getStatus())
+    /** Whether JUCE's reader of the XML form might not end, or not within memory: it goes one
+        level of the stack deeper for each level of nesting, and a document type declaration may
+        name a file that it then reads whole, whatever it is (JUCE never writes one). The text is
+        decoded as JUCE's reader decodes it (UTF-16 with a byte-order mark, UTF-8 otherwise). */
+    bool isBeyondXmlReader (const juce::MemoryBlock& bytes)
     {
-        case RegularFile::Status::opened:           break;
-        case RegularFile::Status::missing:          return FileCheck::readable;     // made on the first save
-        case RegularFile::Status::noPermission:     return FileCheck::readable;     // JUCE fails to open it: the defaults
-        case RegularFile::Status::folder:
-        case RegularFile::Status::notAFile:
-        case RegularFile::Status::busy:
-        case RegularFile::Status::failed:           return FileCheck::notAFile;
+        const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+        return countOpenings (text, Settings::maximumXmlTags) > Settings::maximumXmlTags
+            || text.containsIgnoreCase ("<!DOCTYPE");
     }
 
-    if (opened.getSize() > maximumFileBytes)
-        return FileCheck::tooLarge;
-
-    // One byte beyond the limit tells a file that grew since it was opened.
-    juce::MemoryBlock bytes ((size_t) maximumFileBytes + 1);
-    size_t numBytes = 0;
-
-    while (numBytes < bytes.getSize())
+    /** Hands JUCE's XML reader the bytes as it would be handed a file's, and nothing else: the
+        reader of a file would also open any file that its text names as an external entity. */
+    class BytesSource : public juce::InputSource
     {
-        const auto got = opened.read ((juce::int64) numBytes, bytes.begin() + numBytes, (int) (bytes.getSize() - numBytes));
+    public:
+        explicit BytesSource (const juce::MemoryBlock& bytesToUse) : bytes (bytesToUse) {}
 
-        if (got < 0)
-            return FileCheck::notAFile;
+        juce::InputStream* createInputStream() override                    { return new juce::MemoryInputStream (bytes, false); }
+        juce::InputStream* createInputStreamFor (const juce::String&) override  { return nullptr; }
+        juce::int64 hashCode() const override                               { return (juce::int64) bytes.getSize(); }
 
-        if (got == 0)
-            break;
+    private:
+        const juce::MemoryBlock& bytes;
+    };
 
-        numBytes += (size_t) got;
+    /** The properties that juce::PropertiesFile reads from a file that holds these bytes, read the
+        same way (in all three of its forms) but from memory. */
+    juce::StringPairArray readProperties (const juce::MemoryBlock& bytes)
+    {
+        juce::StringPairArray properties (false);   // case-sensitive keys, as the file's
+
+        const auto readBinary = [&properties] (juce::InputStream& source)
+        {
+            juce::BufferedInputStream in (source, 2048);
+
+            for (auto numValues = in.readInt(); --numValues >= 0 && ! in.isExhausted();)
+            {
+                const auto key = in.readString();
+                const auto value = in.readString();
+
+                if (key.isNotEmpty())
+                    properties.set (key, value);
+            }
+        };
+
+        juce::MemoryInputStream file (bytes, false);
+
+        if (startsWith (bytes, compressedBinaryMagic))
+        {
+            juce::SubregionStream packed (&file, 4, -1, false);
+            juce::GZIPDecompressorInputStream unpacked (packed);
+            readBinary (unpacked);
+        }
+        else if (startsWith (bytes, binaryMagic))
+        {
+            file.setPosition (4);
+            readBinary (file);
+        }
+        else
+        {
+            juce::XmlDocument document { juce::String() };
+            document.setInputSource (new BytesSource (bytes));
+
+            if (const auto xml = document.getDocumentElementIfTagMatches ("PROPERTIES"))
+            {
+                for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+                {
+                    const auto name = e->getStringAttribute ("name");
+
+                    if (name.isNotEmpty())
+                        properties.set (name, e->getFirstChildElement() != nullptr
+                                                  ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                  : e->getStringAttribute ("val"));
+                }
+            }
+        }
+
+        return properties;
     }
 
-    if ((juce::int64) numBytes > maximumFileBytes)
-        return FileCheck::tooLarge;
+    /** What is at the settings file's path. */
+    struct Found
+    {
+        enum class Kind
+        {
+            missing,        // nothing: the first save makes the file
+            settings,       // a regular file, read whole into values
+            notSettings,    // what no settings file could be
+            unavailable     // a regular file that cannot be read now (a lease held on past the
+                            // wait, no descriptors left, an I/O error, no permission)
+        };
 
-    bytes.setSize (numBytes);
+        Kind kind = Kind::unavailable;
+        juce::StringPairArray values { false };
 
-    if (startsWith (bytes, compressedBinaryMagic))
-        return unpacksBeyond (bytes, maximumFileBytes) ? FileCheck::tooLarge : FileCheck::readable;
+        // Left open while JUCE reads the file itself: no other program can take a write lease (the
+        // kind a reader waits for) on a file open elsewhere, so JUCE's open of it cannot wait.
+        RegularFile opened;
+    };
 
-    if (startsWith (bytes, binaryMagic))
-        return FileCheck::readable;
+    bool isLoopOfLinks (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ELOOP;
+    }
 
-    return countOpenings (bytes, maximumXmlTags) > maximumXmlTags ? FileCheck::tooDeep : FileCheck::readable;
+    /** Opens what is at the path, waiting for a lease's holder until the deadline (on JUCE's
+        high-resolution millisecond counter), and reads at most maximumFileBytes + 1 bytes of it. */
+    Found::Kind read (const juce::File& file, double deadline, Found& found)
+    {
+        using Kind = Found::Kind;
+
+        found.opened = RegularFile::open (file, [deadline] { return juce::Time::getMillisecondCounterHiRes() >= deadline; });
+
+        switch (found.opened.getStatus())
+        {
+            case RegularFile::Status::opened:           break;
+            case RegularFile::Status::missing:          return Kind::missing;
+            case RegularFile::Status::folder:
+            case RegularFile::Status::notAFile:         return Kind::notSettings;
+            case RegularFile::Status::noPermission:
+            case RegularFile::Status::busy:             return Kind::unavailable;
+            case RegularFile::Status::failed:           return isLoopOfLinks (file) ? Kind::notSettings : Kind::unavailable;
+        }
+
+        if (found.opened.getSize() > Settings::maximumFileBytes)
+            return Kind::notSettings;
+
+        // One byte beyond the limit tells a file that grew since it was opened.
+        juce::MemoryBlock bytes ((size_t) Settings::maximumFileBytes + 1);
+        size_t numBytes = 0;
+
+        while (numBytes < bytes.getSize())
+        {
+            const auto got = found.opened.read ((juce::int64) numBytes, bytes.begin() + numBytes, (int) (bytes.getSize() - numBytes));
+
+            if (got < 0)
+                return Kind::unavailable;
+
+            if (got == 0)
+                break;
+
+            numBytes += (size_t) got;
+        }
+
+        if ((juce::int64) numBytes > Settings::maximumFileBytes)
+            return Kind::notSettings;
+
+        bytes.setSize (numBytes);
+
+        if (startsWith (bytes, compressedBinaryMagic) ? unpacksBeyond (bytes, Settings::maximumFileBytes)
+                                                      : ! startsWith (bytes, binaryMagic) && isBeyondXmlReader (bytes))
+            return Kind::notSettings;
+
+        found.values = readProperties (bytes);
+        return Kind::settings;
+    }
+
+    Found find (const juce::File& file, double deadline)
+    {
+        Found found;
+        found.kind = read (file, deadline, found);
+        return found;
+    }
 }
 
 /*  One settings file per process: every plug-in instance reads and writes the same in-memory
@@ -141,18 +257,6 @@ public:
         options.commonToAllUsers = false;
         options.millisecondsBeforeSaving = saveDelayMilliseconds;
         options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-
-        // JUCE opens the file with a call that waits for a pipe's writer or a lease's holder,
-        // reads it recursively in its XML form, and reads every form wholly into memory, however
-        // long it goes on. So anything at the path that no settings file could be goes before
-        // JUCE sees it: the defaults apply, as for any damage, and the next save writes a file in
-        // its place (removing a link leaves what it leads to alone). What cannot be removed is
-        // never read: the settings then live in memory only.
-        const auto defaultFile = options.getDefaultFile();
-
-        const auto usable = Settings::checkFile (defaultFile) == FileCheck::readable
-                         || (removeEntry (defaultFile) && Settings::checkFile (defaultFile) == FileCheck::readable);
-        fileToUse = usable ? defaultFile : juce::File();
     }
 
     ~SharedFile()
@@ -165,7 +269,7 @@ public:
     juce::PropertiesFile& getProperties()
     {
         if (properties == nullptr)
-            properties = std::make_unique<juce::PropertiesFile> (fileToUse, options);
+            properties = open();
 
         return *properties;
     }
@@ -182,8 +286,33 @@ public:
     juce::Array<Settings*> instances;
 
 private:
+    /*  JUCE opens the file with a call that waits for a pipe's writer or a lease's holder, reads it
+        recursively in its XML form, along with any file its document type names, and reads every
+        form wholly into memory, however long it goes on. So anything at the path that no settings file could be goes before JUCE sees it: the
+        defaults apply, as for any damage, and the next save writes a file in its place (removing a
+        link leaves what it leads to alone). A regular file that cannot be read now is the user's
+        all the same: it is left as it is and never written, and the settings live in memory only,
+        as they do when what is at the path cannot be removed.
+
+        JUCE then reads the file again by itself, and would save over the user's values whatever
+        it failed to read (out of descriptors, say), so the values it holds are those read here.
+    */
+    std::unique_ptr<juce::PropertiesFile> open() const
+    {
+        const auto file = options.getDefaultFile();
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + leaseWaitMilliseconds;
+        auto found = find (file, deadline);
+
+        if (found.kind == Found::Kind::notSettings && removeEntry (file))
+            found = find (file, deadline);
+
+        const auto usable = found.kind == Found::Kind::missing || found.kind == Found::Kind::settings;
+        auto opened = std::make_unique<juce::PropertiesFile> (usable ? file : juce::File(), options);
+        opened->getAllProperties() = found.values;
+        return opened;
+    }
+
     juce::PropertiesFile::Options options;
-    juce::File fileToUse;
     std::unique_ptr<juce::PropertiesFile> properties;
 };
 

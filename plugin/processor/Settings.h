@@ -18,14 +18,21 @@
 
     Anything at the file's path that no settings file could be is removed before JUCE reads it, so
     the defaults apply and the next save writes a file in its place: what is not a regular file
-    after following links (a folder, a named pipe, a device, a socket: JUCE would wait for a pipe's
-    writer, or read a device until memory runs out), a file another program holds a lease on (JUCE
-    would wait for its holder), a file larger than maximumFileBytes on disk or unpacked, or one in
-    JUCE's XML form with more than maximumXmlTags tags, the bound of its nesting (JUCE reads it
-    whole into memory, and recursively, one level of the stack for each level of nesting). Only a
-    link is removed, never what it leads to. What cannot be removed (a folder with files in it,
-    an entry in a folder the user may not write) is never read: the settings then live in memory
-    for as long as the process has Settings objects, and getFile is none.
+    after following links (a folder, a named pipe, a device, a socket, a loop of links: JUCE would
+    wait for a pipe's writer, or read a device until memory runs out), a file larger than
+    maximumFileBytes on disk or unpacked, or one in JUCE's XML form with more than maximumXmlTags
+    tags, the bound of its nesting (JUCE reads it whole into memory, and recursively, one level of
+    the stack for each level of nesting), or with a document type declaration (which may name a
+    file that JUCE would read whole, a pipe or a device included; JUCE never writes one). Only a
+    link is removed, never what it leads to.
+
+    A regular file is never removed or written over for what may pass. A program holding a lease
+    on it is asked to give it up and waited for up to leaseWaitMilliseconds (JUCE would wait for as
+    long as it held on). A file whose holder holds on past that, or that cannot be opened or read
+    for any other reason (no descriptors left, no memory, an I/O error, no permission), is left as
+    it is, and so is what cannot be removed (a folder with files in it, an entry in a folder the
+    user may not write): this process never writes there, and its settings start from the defaults
+    and live in memory for as long as the process has Settings objects; getFile is then none.
 
     Message thread only, except construction and destruction, which a host may run on its own
     thread.
@@ -92,13 +99,9 @@ public:
     static constexpr juce::int64 maximumFileBytes = 1 << 20;
     /** Far above the handful of tags a settings file in JUCE's XML form holds. */
     static constexpr int maximumXmlTags = 256;
-
-    enum class FileCheck { readable, notAFile, tooLarge, tooDeep };
-
-    /** Whether JUCE may read the file as settings, found without waiting and reading at most
-        maximumFileBytes + 1 bytes of it: a missing file may be read, and so may one the user may
-        not read (JUCE fails to open it). Any thread. */
-    static FileCheck checkFile (const juce::File& file);
+    /** How long the first read or write waits for a program that holds a lease on the file to
+        give it up: a holder that answers gives it up within milliseconds. */
+    static constexpr int leaseWaitMilliseconds = 1000;
 
     class SharedFile;
 

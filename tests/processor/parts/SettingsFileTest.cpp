@@ -1,5 +1,6 @@
-// What a user or another program may leave where the settings file belongs: nothing of it may
-// hold up the making of a plug-in instance, and each is set aside, never read.
+// What a user or another program may leave where the settings file belongs, and what may befall
+// the user's own settings file: nothing of it may hold up the making of a plug-in instance. What no
+// settings file could be is set aside, never read; the user's file is never lost for what passes.
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +11,19 @@
 #include <memory>
 #include <thread>
 
+#include <csignal>
+#include <cstddef>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,25 +46,44 @@ protected:
     brelt::test::ScopedConfigHome configHome;
 };
 
-/** Makes a Settings, reads the zoom and lets it go, on a thread of its own, as a host may make
-    its first instance; true once that has ended within a bound far above its real cost. A
-    regression that waits in an open is then let through by release, again and again, for it may
-    open the file more than once; one that still does not end (reading a device without end) ends
-    the test program rather than hang it. */
-bool settingsStartPromptly (float& zoom, const std::function<void()>& release)
+/** What an instance read on its first use of the settings, and the instance when kept. */
+struct FirstRead
+{
+    bool prompt = false;
+    float zoom = 0.0f;
+    bool matchTuning = false;
+    juce::File file;
+    std::unique_ptr<Settings> settings;
+};
+
+/** Makes a Settings and reads it on a thread of its own, as a host may make its first instance,
+    then lets it go there unless asked to keep it; prompt once that has ended within a bound far
+    above its real cost. What whileReading returns lives on that thread while it makes and reads
+    the instance. A regression that waits in an open is then let through by release, again and
+    again, for it may open the file more than once; one that still does not end (reading a device
+    without end) ends the test program rather than hang it. */
+FirstRead readFirst (const std::function<void()>& release,
+                     const std::function<std::shared_ptr<void>()>& whileReading = [] { return nullptr; },
+                     bool keep = false)
 {
     struct Run
     {
         std::atomic<bool> ended { false };
-        std::atomic<float> zoom { 0.0f };
+        FirstRead read;
     };
 
     const auto run = std::make_shared<Run>();
-    std::thread starter ([run]
+    std::thread starter ([run, whileReading, keep]
                          {
                              {
-                                 Settings settings;
-                                 run->zoom = settings.getZoomFactor();
+                                 const auto condition = whileReading();
+                                 auto settings = std::make_unique<Settings>();
+                                 run->read.zoom = settings->getZoomFactor();
+                                 run->read.matchTuning = settings->getMatchTuningFrequency();
+                                 run->read.file = settings->getFile();
+
+                                 if (keep)
+                                     run->read.settings = std::move (settings);
                              }
 
                              run->ended = true;
@@ -75,22 +107,191 @@ bool settingsStartPromptly (float& zoom, const std::function<void()>& release)
     }
 
     starter.join();
-    zoom = run->zoom;
-    return ended;
+    auto read = std::move (run->read);
+    read.prompt = ended;
+    return read;
+}
+
+/** A regular file that another program holds a write lease on and gives up as soon as the kernel
+    asks for it, as a file server does: the holder waits for the lease-break signal on a thread of
+    its own, which alone receives it (blocked there, so waited for rather than handled). */
+class YieldingLease
+{
+public:
+    explicit YieldingLease (const juce::File& file)
+        : descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
+    {
+        if (descriptor < 0)
+            return;
+
+        holder = std::thread ([this] { hold(); });
+
+        for (int i = 0; i < 10000 && state == State::starting; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        made = state == State::holding;
+    }
+
+    ~YieldingLease()
+    {
+        stop = true;
+
+        if (holder.joinable())
+            holder.join();
+
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    bool made = false;
+    std::atomic<bool> gaveUp { false };
+
+private:
+    enum class State { starting, holding, failed };
+
+    void hold()
+    {
+        const auto leaseSignal = SIGRTMIN + 4;
+        sigset_t signals;
+        ::sigemptyset (&signals);
+        ::sigaddset (&signals, leaseSignal);
+        ::pthread_sigmask (SIG_BLOCK, &signals, nullptr);
+
+        const f_owner_ex owner { F_OWNER_TID, (pid_t) ::gettid() };
+
+        if (::fcntl (descriptor, F_SETSIG, leaseSignal) != 0
+            || ::fcntl (descriptor, F_SETOWN_EX, &owner) != 0
+            || ::fcntl (descriptor, F_SETLEASE, F_WRLCK) != 0)
+        {
+            state = State::failed;
+            return;
+        }
+
+        state = State::holding;
+        const timespec poll { 0, 10 * 1000 * 1000 };
+
+        while (! stop)
+        {
+            if (::sigtimedwait (&signals, nullptr, &poll) == leaseSignal && ! gaveUp)
+                gaveUp = ::fcntl (descriptor, F_SETLEASE, F_UNLCK) == 0;
+        }
+    }
+
+    const int descriptor;
+    std::atomic<State> state { State::starting };
+    std::atomic<bool> stop { false };
+    std::thread holder;
+
+    JUCE_DECLARE_NON_COPYABLE (YieldingLease)
+};
+
+/** While it lives, the process's descriptor table is full but for numLeftFree slots, as in a host
+    with many plug-ins at its open-file limit. The limit is lowered for it, so that filling the
+    table takes a few descriptors rather than the thousands the system allows, and is restored
+    when it goes. */
+class FullDescriptorTable
+{
+public:
+    explicit FullDescriptorTable (int numLeftFree)
+    {
+        if (::getrlimit (RLIMIT_NOFILE, &previous) != 0)
+            return;
+
+        // The lowest free slot: every one below it is taken.
+        const auto lowest = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+
+        if (lowest < 0)
+            return;
+
+        taken.push_back (lowest);
+        auto lowered = previous;
+        lowered.rlim_cur = (rlim_t) lowest + 16;
+
+        if (lowered.rlim_cur > previous.rlim_cur || ::setrlimit (RLIMIT_NOFILE, &lowered) != 0)
+            return;
+
+        limited = true;
+
+        for (int i = 0; i < 100; ++i)
+        {
+            const auto copy = ::fcntl (lowest, F_DUPFD_CLOEXEC, 0);
+
+            if (copy < 0)
+            {
+                full = errno == EMFILE;
+                break;
+            }
+
+            taken.push_back (copy);
+        }
+
+        for (int i = 0; i < numLeftFree && taken.size() > 1; ++i)
+        {
+            ::close (taken.back());
+            taken.pop_back();
+        }
+    }
+
+    ~FullDescriptorTable()
+    {
+        for (auto descriptor : taken)
+            ::close (descriptor);
+
+        if (limited)
+            ::setrlimit (RLIMIT_NOFILE, &previous);
+    }
+
+    bool full = false;
+
+private:
+    rlimit previous {};
+    bool limited = false;
+    std::vector<int> taken;
+
+    JUCE_DECLARE_NON_COPYABLE (FullDescriptorTable)
+};
+
+/** From now on every pread of the calling thread fails with EIO, as on a disk that cannot be read;
+    the process's other threads read as before. False where the system allows no such filter. */
+bool failPositionedReadsOfThisThread()
+{
+   #if defined (__x86_64__) || defined (__aarch64__)
+   #if defined (__x86_64__)
+    constexpr auto architecture = AUDIT_ARCH_X86_64;
+   #else
+    constexpr auto architecture = AUDIT_ARCH_AARCH64;
+   #endif
+
+    sock_filter filter[] {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, architecture, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_pread64, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program { (unsigned short) (sizeof (filter) / sizeof (filter[0])), filter };
+
+    // Without the synchronising flag the filter binds this thread only.
+    return ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::syscall (SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+   #else
+    return false;
+   #endif
 }
 } // namespace
 
 TEST_F (SettingsFileTest, WhatIsNoRegularFileIsSetAsideWithoutWaitingAndReplacedOnTheNextSave)
 {
-    // Each stood where JUCE opens the file with a call that waits (for a pipe's writer, for a
-    // lease's holder) or read a device until memory ran out.
+    // Each stood where JUCE opens the file with a call that waits for a pipe's writer, or read a
+    // device until memory ran out, or failed to open it.
     struct Case
     {
         const char* name;
         std::function<bool (const juce::File&)> make;
     };
 
-    std::unique_ptr<brelt::test::StalledFile> leased;
     const auto file = settingsFile();
 
     const Case cases[] {
@@ -103,10 +304,13 @@ TEST_F (SettingsFileTest, WhatIsNoRegularFileIsSetAsideWithoutWaitingAndReplaced
           } },
         { "a socket", [] (const juce::File& f) { return brelt::test::makeSocket (f); } },
         { "an empty folder", [] (const juce::File& f) { return f.createDirectory().wasOk(); } },
-        { "a file another program holds a lease on", [&leased] (const juce::File& f)
+        { "a loop of links", [] (const juce::File& f) { return brelt::test::makeLink (f, f.getFullPathName().toRawUTF8()); } },
+        { "XML whose document type lies in a named pipe", [] (const juce::File& f)
           {
-              leased = std::make_unique<brelt::test::StalledFile> (f);
-              return leased->made;
+              const auto pipe = f.getSiblingFile ("pipe");
+              return brelt::test::makePipe (pipe)
+                  && f.replaceWithText ("<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES SYSTEM \"" + pipe.getFullPathName() + "\">\n"
+                                        "<PROPERTIES>\n<VALUE name=\"zoomFactor\" val=\"&x;\"/>\n</PROPERTIES>\n");
           } },
     };
 
@@ -118,22 +322,19 @@ TEST_F (SettingsFileTest, WhatIsNoRegularFileIsSetAsideWithoutWaitingAndReplaced
 
         const auto cleanUp = [&]
         {
-            leased.reset();
             std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
         };
 
-        float zoom = 0.0f;
-        const auto prompt = settingsStartPromptly (zoom, [&]
-                                                   {
-                                                       brelt::test::releasePipeReader (file);
-                                                       brelt::test::releasePipeReader (file.getSiblingFile ("pipe"));
-                                                       leased.reset();
-                                                   });
-        EXPECT_TRUE (prompt);
-        EXPECT_EQ (zoom, 1.0f);
+        const auto read = readFirst ([&]
+                                     {
+                                         brelt::test::releasePipeReader (file);
+                                         brelt::test::releasePipeReader (file.getSiblingFile ("pipe"));
+                                     });
+        EXPECT_TRUE (read.prompt);
+        EXPECT_EQ (read.zoom, 1.0f);
 
         // What waited once would wait again below.
-        if (! prompt)
+        if (! read.prompt)
         {
             cleanUp();
             continue;
@@ -179,4 +380,139 @@ TEST_F (SettingsFileTest, WhatCannotBeSetAsideIsNeverReadAndTheSettingsStayInMem
 
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (folder.getChildFile ("keep.txt").loadFileAsString(), "mine");
+}
+
+TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
+{
+    // A file server's lease, a host at its open-file limit and a failing disk each had the file
+    // removed: the stored zoom and tuning option were lost for good.
+    const auto file = settingsFile();
+
+    struct Case
+    {
+        const char* name;
+        // Made before the instance; true once made.
+        std::function<bool()> make;
+        // Lives on the instance's thread while it is made and first read.
+        std::function<std::shared_ptr<void>()> whileReading;
+        // Whether the instance reads the stored values and goes on with the file, or keeps the
+        // defaults in memory and leaves the file alone.
+        bool readsFile;
+    };
+
+    std::unique_ptr<YieldingLease> yielding;
+    std::unique_ptr<brelt::test::StalledFile> stalled;
+    std::atomic<bool> conditionMade { true };
+    const auto nothing = [] { return std::shared_ptr<void>(); };
+    const auto always = [] { return true; };
+
+    const auto fullTable = [&conditionMade] (int numLeftFree)
+    {
+        return [&conditionMade, numLeftFree]
+        {
+            auto table = std::make_shared<FullDescriptorTable> (numLeftFree);
+            conditionMade = table->full;
+            return std::shared_ptr<void> (table);
+        };
+    };
+
+    const Case cases[] {
+        { "a lease given up at once when asked", [&]
+          {
+              yielding = std::make_unique<YieldingLease> (file);
+              return yielding->made;
+          }, nothing, true },
+        { "a lease held on past the wait", [&]
+          {
+              stalled = std::make_unique<brelt::test::StalledFile> (file);
+              return stalled->made;
+          }, nothing, false },
+        { "no descriptor left", always, fullTable (0), false },
+        { "one descriptor left, so that JUCE's own open of the file fails", always, fullTable (1), true },
+        { "a read error", always, [&conditionMade]
+          {
+              conditionMade = failPositionedReadsOfThisThread();
+              return std::shared_ptr<void>();
+          }, false },
+        { "no permission to read it", [&] { return ::chmod (file.getFullPathName().toRawUTF8(), 0) == 0; }, []
+          {
+              return std::shared_ptr<void> (std::make_shared<brelt::test::ScopedOrdinaryFileUser>());
+          }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        {
+            Settings settings;
+            settings.setZoomFactor (1.4f);
+            settings.setMatchTuningFrequency (false);
+        }
+
+        const auto onDisk = [&file]
+        {
+            juce::MemoryBlock bytes;
+            return file.loadFileAsData (bytes) ? bytes.toBase64Encoding() : juce::String ("nothing");
+        };
+        ASSERT_TRUE (file.existsAsFile());
+        const auto stored = onDisk();
+
+        // Also readable again, for the checks, where it was not (by its owner as well).
+        const auto release = [&]
+        {
+            yielding.reset();
+            stalled.reset();
+            ::chmod (file.getFullPathName().toRawUTF8(), 0600);
+        };
+
+        const auto cleanUp = [&]
+        {
+            release();
+            std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
+        };
+
+        conditionMade = c.make();
+        auto read = conditionMade ? readFirst (release, c.whileReading, true) : FirstRead();
+
+        if (yielding != nullptr)
+        {
+            EXPECT_TRUE (yielding->gaveUp) << "asked for the lease";
+        }
+
+        release();
+
+        if (! conditionMade || read.settings == nullptr)
+        {
+            ADD_FAILURE() << "could not be made here";
+            cleanUp();
+            continue;
+        }
+
+        EXPECT_TRUE (read.prompt);
+        EXPECT_EQ (read.zoom, c.readsFile ? 1.4f : 1.0f);
+        EXPECT_EQ (read.matchTuning, ! c.readsFile);
+        EXPECT_EQ (read.file, c.readsFile ? file : juce::File());
+
+        EXPECT_EQ (onDisk(), stored) << "the file as it was stored";
+
+        // Written at once as the instance goes: over the stored values only where it read them.
+        read.settings->setZoomFactor (0.75f);
+        EXPECT_EQ (read.settings->getZoomFactor(), 0.75f);
+        read.settings.reset();
+
+        if (! c.readsFile)
+        {
+            EXPECT_EQ (onDisk(), stored) << "nothing this process did wrote to the file";
+        }
+
+        {
+            Settings next;
+            EXPECT_EQ (next.getFile(), file);
+            EXPECT_EQ (next.getZoomFactor(), c.readsFile ? 0.75f : 1.4f);
+            EXPECT_FALSE (next.getMatchTuningFrequency()) << "the stored option kept";
+        }
+
+        cleanUp();
+    }
 }

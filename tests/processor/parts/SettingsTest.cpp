@@ -2,6 +2,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,56 @@ TEST_F (SettingsTest, ACorruptFileGivesTheDefaults)
         EXPECT_EQ (settings.getZoomFactor(), 1.0f);
         EXPECT_TRUE (settings.getMatchTuningFrequency());
         EXPECT_EQ (settings.getRecentDirectory(), juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    }
+}
+
+TEST_F (SettingsTest, EveryValueOfAFileInAnyOfJucesFormsOutlivesASave)
+{
+    // The values are those read while the file was checked, before JUCE read it again: one that
+    // reading missed or read otherwise than JUCE would be lost or changed with the next save.
+    const std::pair<const char*, juce::PropertiesFile::StorageFormat> formats[] {
+        { "XML", juce::PropertiesFile::storeAsXML },
+        { "binary", juce::PropertiesFile::storeAsBinary },
+        { "compressed binary", juce::PropertiesFile::storeAsCompressedBinary }
+    };
+
+    for (const auto& [name, format] : formats)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+
+        juce::PropertiesFile::Options options;
+        options.storageFormat = format;
+        juce::StringPairArray expected (false);
+
+        {
+            juce::PropertiesFile written (settingsFile(), options);
+            written.setValue ("zoomFactor", 1.4);
+            written.setValue ("matchTuningFrequency", false);
+            written.setValue ("recentDirectory", "/music");
+            written.setValue ("Case", "upper");
+            written.setValue ("case", "lower");
+            written.setValue ("element", "<a b=\"1\"><c>text</c></a>");
+            written.setValue ("empty", "");
+            ASSERT_TRUE (written.save());
+
+            juce::PropertiesFile readByJuce (settingsFile(), options);
+            expected = readByJuce.getAllProperties();
+        }
+
+        {
+            Settings settings;
+            EXPECT_EQ (settings.getZoomFactor(), 1.4f);
+            EXPECT_FALSE (settings.getMatchTuningFrequency());
+            EXPECT_EQ (settings.getRecentDirectory(), juce::File ("/music"));
+            settings.setRecentDirectory ("/elsewhere");
+        }
+
+        expected.set ("recentDirectory", "/elsewhere");
+        juce::PropertiesFile saved (settingsFile(), options);
+        EXPECT_EQ (saved.getAllProperties(), expected) << saved.getAllProperties().getDescription();
+
+        settingsFile().deleteFile();
     }
 }
 
