@@ -288,9 +288,9 @@ public:
 private:
     /*  JUCE opens the file with a call that waits for a pipe's writer or a lease's holder, reads it
         recursively in its XML form, along with any file its document type names, and reads every
-        form wholly into memory, however long it goes on. So anything at the path that no settings file could be goes before JUCE sees it: the
-        defaults apply, as for any damage, and the next save writes a file in its place (removing a
-        link leaves what it leads to alone). A regular file that cannot be read now is the user's
+        form wholly into memory, however long it goes on. So anything at the path that no settings
+        file could be goes before JUCE sees it: the defaults apply, as for any damage, and the next
+        save writes a file in its place (removing a link leaves what it leads to alone). A regular file that cannot be read now is the user's
         all the same: it is left as it is and never written, and the settings live in memory only,
         as they do when what is at the path cannot be removed.
 
