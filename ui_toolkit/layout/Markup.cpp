@@ -956,10 +956,16 @@ void applyMarkup (Section& root, std::string markup, const Constants& constants)
         return;
 
     MarkupApplier applier (root, constants);
-    auto& last = applier.apply (checkStructure (tokens, false));
+    const juce::WeakReference<Section> last (&applier.apply (checkStructure (tokens, false)));
+
+    // Layouts call out to components and layout callbacks, which may delete any section.
     applier.layOutAddedSections();
-    const auto required = last.getRequiredBounds();
-    last.setBounds (last.getBounds().withSize (required.getWidth(), required.getHeight()));
+
+    if (last == nullptr)
+        return;
+
+    const auto required = last->getRequiredBounds();
+    last->setBounds (last->getBounds().withSize (required.getWidth(), required.getHeight()));
 }
 
 } // namespace tavrel::Layout

@@ -58,9 +58,10 @@ std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Cons
     attributes; then, when sections were added and root's bounds have a positive size, lay root
     out in them (as Section::addSection would have after each add, but once, with every attribute
     already applied); then lay out again the section where the walk ended (root when the braces
-    balance) at its position with the size of its getRequiredBounds().
-    Sections created stay in the tree; a second call appends further sections. An empty or blank
-    markup changes nothing. */
+    balance) at its position with the size of its getRequiredBounds(). The layouts reach
+    components and layout callbacks, which may delete sections: a section deleted meanwhile is not
+    laid out again. Sections created stay in the tree; a second call appends further sections. An
+    empty or blank markup changes nothing. */
 void applyMarkup (Section& root, std::string markup, const Constants& constants);
 
 /** How deep constants may name constants, as words and in expressions. */

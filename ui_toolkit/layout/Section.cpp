@@ -107,6 +107,8 @@ Section::Section (const juce::String& sectionName)
 
 Section::~Section()
 {
+    // Layouts in progress (of this section, its parent's arrangement) see it gone from here on.
+    masterReference.clear();
     const auto ownedComponent = ownsComponent;
 
     if (auto* c = detachComponent(); c != nullptr && ownedComponent)
@@ -314,10 +316,12 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
         return nullptr;
 
     component = c;
-    placeComponent();
+    ownsComponent = owned;
     c->addComponentListener (this);
     refreshSubtree (*this, true);
-    ownsComponent = owned;
+
+    // Last: the component's callbacks may delete this section (and an owned c with it).
+    placeComponent();
     return c;
 }
 
@@ -338,25 +342,36 @@ juce::Component* Section::detachComponent()
     return c;
 }
 
-void Section::placeComponent()
+bool Section::placeComponent()
 {
-    auto* c = getComponent();
+    if (getComponent() == nullptr)
+        return true;
 
-    if (c == nullptr)
-        return;
-
+    const juce::WeakReference<Section> self (this);
     showComponentAsVisibilitySays();
 
-    if (getEffectiveVisibility() == collapsed)
-        return;
+    // visibilityChanged() may have deleted this section, or the component.
+    auto* c = self != nullptr ? getComponent() : nullptr;
+
+    if (c == nullptr || getEffectiveVisibility() == collapsed)
+        return self != nullptr;
 
     const auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
 
     if (c->getBounds() != target)
     {
-        const juce::ScopedValueSetter<bool> moving (movingComponent, true);
+        // Not a ScopedValueSetter: resized() may delete this section, and then nothing is restored.
+        const auto wasMoving = movingComponent;
+        movingComponent = true;
         c->setBounds (target);
+
+        if (self == nullptr)
+            return false;
+
+        movingComponent = wasMoving;
     }
+
+    return true;
 }
 
 void Section::showComponentAsVisibilitySays()
@@ -370,6 +385,9 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
 {
     const auto r = SizeLimits::clampedArea (givenBounds);
 
+    // Each step below calls out.
+    const LayoutRun run { this, ++layoutsBegun, parent };
+
     if (getEffectiveVisibility() == collapsed)
     {
         bounds = { r.getX(), r.getY(), 0, 0 };
@@ -378,8 +396,11 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
     else
     {
         bounds = r;
-        placeComponent();
 
+        if (! placeComponent() || ! run.isCurrent())
+            return;
+
+        // A callback may replace the arranger while it runs; it touches nothing of its own then.
         if (arranger != nullptr)
         {
             const auto box = margin.subtractedFrom (bounds);
@@ -387,8 +408,35 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
         }
     }
 
-    for (auto& [key, callback] : layoutCallbacks)
-        callback (*this);
+    if (run.isCurrent())
+        callLayoutCallbacks (run);
+}
+
+bool Section::LayoutRun::isCurrent() const noexcept
+{
+    return section != nullptr && section->layoutsBegun == number && section->parent == parent;
+}
+
+void Section::callLayoutCallbacks (const LayoutRun& run)
+{
+    if (layoutCallbacks.empty())
+        return;
+
+    const std::vector<std::pair<int, std::shared_ptr<const LayoutCallback>>> registered (layoutCallbacks.begin(), layoutCallbacks.end());
+
+    for (const auto& [key, callback] : registered)
+    {
+        if (! run.isCurrent())
+            return;
+
+        // Erased or replaced meanwhile.
+        const auto now = layoutCallbacks.find (key);
+
+        if (now == layoutCallbacks.end() || now->second != callback)
+            continue;
+
+        (*callback) (*this);
+    }
 }
 
 void Section::refreshBounds()
@@ -483,7 +531,7 @@ void Section::setSizeFromChildren (bool v) noexcept
 void Section::setLayoutCallback (int key, std::function<void (Section&)> f)
 {
     if (f)
-        layoutCallbacks[key] = std::move (f);
+        layoutCallbacks[key] = std::make_shared<const LayoutCallback> (std::move (f));
     else
         layoutCallbacks.erase (key);
 }
@@ -639,6 +687,35 @@ void Section::componentBeingDeleted (juce::Component& c)
         c.removeComponentListener (this);
         ownsComponent = false;
     }
+}
+
+//==============================================================================
+Section::ArrangementGuard::ArrangementGuard (const juce::Array<Section*>& children)
+{
+    childrenAndParents.reserve ((size_t) children.size());
+
+    for (auto* child : children)
+        childrenAndParents.emplace_back (child, child->parent);
+
+    if (! children.isEmpty() && children.getFirst()->parent != nullptr)
+    {
+        owner = children.getFirst()->parent;
+        ownerLayouts = owner->layoutsBegun;
+    }
+}
+
+bool Section::ArrangementGuard::isCurrent() const noexcept
+{
+    if (childrenAndParents.empty() || childrenAndParents.front().second == nullptr)
+        return true;
+
+    return owner != nullptr && owner->layoutsBegun == ownerLayouts;
+}
+
+bool Section::ArrangementGuard::holds (int index) const noexcept
+{
+    const auto& [child, parentAtStart] = childrenAndParents[(size_t) index];
+    return child != nullptr && child->parent == parentAtStart;
 }
 
 //==============================================================================

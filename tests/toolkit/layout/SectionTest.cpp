@@ -633,30 +633,6 @@ TEST (Section, MeasuringFollowsEveryChangeBelow)
         { "a child moved to another parent", [] (Tree& t) { t.d->setSizeFromChildren (true); t.d->addSection (t.c); } },
     };
 
-    const auto describe = [] (Section& root)
-    {
-        std::vector<std::string> lines;
-        std::vector<Section*> pending { &root };
-
-        while (! pending.empty())
-        {
-            auto* s = pending.back();
-            pending.pop_back();
-            // The children of a collapsed section keep the bounds they had.
-            const auto l = s->getSizeLimits();
-            const auto bounds = s->getEffectiveVisibility() == tavrel::Layout::collapsed ? juce::String() : s->getBounds().toString();
-            lines.push_back (s->getName().toStdString() + " " + bounds.toStdString() + " limits "
-                             + std::to_string (l.minWidth) + " " + std::to_string (l.maxWidth) + " "
-                             + std::to_string (l.minHeight) + " " + std::to_string (l.maxHeight)
-                             + " visibility " + std::to_string (s->getEffectiveVisibility()));
-
-            for (auto* child : s->getChildren())
-                pending.push_back (child);
-        }
-
-        return lines;
-    };
-
     for (const auto& [name, change] : changes)
     {
         SCOPED_TRACE (name);
@@ -670,7 +646,7 @@ TEST (Section, MeasuringFollowsEveryChangeBelow)
         change (fresh);
         fresh.root.setBounds ({ 0, 0, 200, 300 });
 
-        EXPECT_EQ (describe (measured.root), describe (fresh.root));
+        EXPECT_EQ (tavrel::test::describeTree (measured.root), tavrel::test::describeTree (fresh.root));
     }
 }
 
