@@ -1,5 +1,8 @@
 #include "ui_toolkit/layout/Section.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "ui_toolkit/layout/BasicArranger.h"
 #include "ui_toolkit/layout/Markup.h"
 
@@ -54,48 +57,6 @@ namespace
         }
 
         return shape;
-    }
-
-    // The search of findSection from one section; null on a miss.
-    Section* search (Section& from, const juce::StringArray& parts, int first)
-    {
-        const auto count = parts.size() - first;
-
-        if (count <= 0)
-            return &from;
-
-        const auto& head = parts[first];
-
-        if (count == 2 && head == "*" && parts[first + 1] == from.getName())
-            return &from;
-
-        if (head == "..")
-        {
-            auto* parent = from.getParentSection();
-            return parent != nullptr ? search (*parent, parts, first + 1) : nullptr;
-        }
-
-        if (head != "*")
-        {
-            for (auto* child : from.getChildren())
-                if (child->getName() == head)
-                    return search (*child, parts, first + 1);
-
-            return nullptr;
-        }
-
-        const auto wanted = count > 1 ? parts[first + 1] : juce::String();
-
-        for (auto* child : from.getChildren())
-        {
-            if (child->getName() == wanted)
-                return search (*child, parts, first + 2);
-
-            if (auto* found = search (*child, parts, first))
-                return found;
-        }
-
-        return nullptr;
     }
 } // namespace
 
@@ -644,12 +605,129 @@ Section* Section::findSection (const juce::String& path)
     juce::StringArray parts;
     parts.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
 
-    if (auto* found = search (*this, parts, 0))
+    if (auto* found = walk (parts))
         return found;
 
     const auto from = parent != nullptr ? ", starting from '" + getFullPath() + "'" : juce::String();
     juce::Logger::outputDebugString ("tavrel::Layout::Section: path '" + path + "' could not be found" + from + "!");
     return nullptr;
+}
+
+Section* Section::walk (const juce::StringArray& parts)
+{
+    enum PartKind { named, star, dotDot };
+    const auto count = parts.size();
+    std::vector<PartKind> kinds;
+    kinds.reserve ((size_t) count);
+
+    for (const auto& part : parts)
+        kinds.push_back (part == "*" ? star : part == ".." ? dotDot : named);
+
+    const auto has = [&kinds] (PartKind k) { return std::find (kinds.begin(), kinds.end(), k) != kinds.end(); };
+
+    // A "*" part searches the subtree below a section, in pre-order, for the first section named
+    // by the next part; the first child of a section that has that name decides for the
+    // section's own children (the walk goes on from it), while a child of another name has its
+    // subtree searched and, when that finds nothing, the search goes on with the next child.
+    struct Search
+    {
+        Section* section;
+        int part;
+        int nextChild;
+    };
+
+    std::vector<Search> searches;
+
+    // A success ends the walk at once, so a search begun again below the same section at the same
+    // part cannot find anything now. Only ".." with "*" can begin one twice; without "..", every
+    // step goes down and each section is reached once. Remembering the searches is enough to keep
+    // the walk polynomial: between two "*" parts lies a run of single steps, taken at most once
+    // per child that a search tries.
+    struct Step
+    {
+        const Section* section;
+        int part;
+        bool operator== (const Step& other) const noexcept { return section == other.section && part == other.part; }
+    };
+
+    struct StepHash
+    {
+        size_t operator() (const Step& s) const noexcept { return std::hash<const void*>() (s.section) ^ ((size_t) s.part * 0x9e3779b97f4a7c15u); }
+    };
+
+    const auto canReturn = has (star) && has (dotDot);
+    std::unordered_set<Step, StepHash> tried;
+
+    auto* section = this;
+    auto part = 0;
+    auto stepping = true;
+
+    for (;;)
+    {
+        if (stepping)
+        {
+            stepping = false;
+
+            if (part >= count)
+                return section;
+
+            const auto kind = kinds[(size_t) part];
+
+            if (kind == star && count - part == 2 && parts[part + 1] == section->name)
+                return section;
+
+            if (kind == dotDot)
+            {
+                stepping = section->parent != nullptr;
+                section = section->parent;
+                ++part;
+            }
+            else if (kind == named)
+            {
+                for (auto* child : section->children)
+                {
+                    if (child->name == parts[part])
+                    {
+                        section = child;
+                        ++part;
+                        stepping = true;
+                        break;
+                    }
+                }
+            }
+            else if (! canReturn || tried.insert ({ section, part }).second)
+            {
+                searches.push_back ({ section, part, 0 });
+            }
+
+            continue;
+        }
+
+        if (searches.empty())
+            return nullptr;
+
+        auto& search = searches.back();
+
+        if (search.nextChild >= search.section->children.size())
+        {
+            searches.pop_back();
+            continue;
+        }
+
+        section = search.section->children.getUnchecked (search.nextChild++);
+        stepping = true;
+        const auto wanted = search.part + 1 < count ? parts[search.part + 1] : juce::String();
+
+        if (section->name == wanted)
+        {
+            part = search.part + 2;
+            searches.pop_back();
+        }
+        else
+        {
+            part = search.part;
+        }
+    }
 }
 
 juce::String Section::getFullPath() const

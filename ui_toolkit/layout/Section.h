@@ -243,7 +243,12 @@ public:
         parent, "*" followed by a name finds the first section of that name in depth-first order
         below (or, as the path's first part, this section itself when the name is its own). Only the
         first child of a given name is searched. A miss is reported to the debugger output and
-        gives null. */
+        gives null.
+
+        A path of any length is walked in a loop, without recursion. Without "*" the walk costs one
+        step per part. A "*" part searches below a given section at most once (and each section is
+        reached at most once when the path holds no ".."), so no path costs more than about the
+        number of its parts times the number of sections. */
     Section* findSection (const juce::String& path);
 
     /** The names from the root's child down to this section joined by "/"; empty for the root. */
@@ -301,6 +306,9 @@ private:
 
     // The callbacks' part of a layout run.
     void callLayoutCallbacks (const LayoutRun& run);
+
+    // The search of findSection; null on a miss.
+    Section* walk (const juce::StringArray& parts);
 
     void showComponentAsVisibilitySays();
     Section& addNew (const juce::String& childName, bool layOut);
