@@ -962,16 +962,16 @@ void applyMarkup (Section& root, std::string markup, const Constants& constants)
         return;
 
     MarkupApplier applier (root, constants);
-    const juce::WeakReference<Section> last (&applier.apply (checkStructure (tokens, false)));
+    const Section::Watch last (&applier.apply (checkStructure (tokens, false)));
 
     // Layouts call out to components and layout callbacks, which may delete any section.
     applier.layOutAddedSections();
 
-    if (last == nullptr)
-        return;
-
-    const auto required = last->getRequiredBounds();
-    last->setBounds (last->getBounds().withSize (required.getWidth(), required.getHeight()));
+    if (auto* section = last.get())
+    {
+        const auto required = section->getRequiredBounds();
+        section->setBounds (section->getBounds().withSize (required.getWidth(), required.getHeight()));
+    }
 }
 
 } // namespace tavrel::Layout

@@ -69,7 +69,12 @@ Section::Section (const juce::String& sectionName)
 Section::~Section()
 {
     // Layouts in progress (of this section, its parent's arrangement) see it gone from here on.
-    masterReference.clear();
+    beingDeleted = true;
+
+    for (auto* w = watches; w != nullptr; w = w->next)
+        w->section = nullptr;
+
+    watches = nullptr;
     const auto ownedComponent = ownsComponent;
 
     if (auto* c = detachComponent(); c != nullptr && ownedComponent)
@@ -126,6 +131,7 @@ Section* Section::addSection (Section* s)
     if (s->parent != nullptr)
     {
         s->parent->children.removeObject (s, false);
+        ++s->parent->childRemovals;
         s->parent->childrenChanged();
     }
 
@@ -153,6 +159,7 @@ void Section::removeSection (Section* s)
         if (auto* parentComponent = c->getParentComponent())
             parentComponent->removeChildComponent (c);
 
+    ++childRemovals;
     children.removeObject (s, true);
     childrenChanged();
 
@@ -169,6 +176,7 @@ juce::Array<Section*> Section::getChildren() const
 
 void Section::clearChildren()
 {
+    ++childRemovals;
     children.clear (true);
     childrenChanged();
 }
@@ -308,14 +316,14 @@ bool Section::placeComponent()
     if (getComponent() == nullptr)
         return true;
 
-    const juce::WeakReference<Section> self (this);
+    const Watch self (this);
     showComponentAsVisibilitySays();
 
     // visibilityChanged() may have deleted this section, or the component.
-    auto* c = self != nullptr ? getComponent() : nullptr;
+    auto* c = self.get() != nullptr ? getComponent() : nullptr;
 
     if (c == nullptr || getEffectiveVisibility() == collapsed)
-        return self != nullptr;
+        return self.get() != nullptr;
 
     const auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
 
@@ -326,7 +334,7 @@ bool Section::placeComponent()
         movingComponent = true;
         c->setBounds (target);
 
-        if (self == nullptr)
+        if (self.get() == nullptr)
             return false;
 
         movingComponent = wasMoving;
@@ -347,7 +355,7 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
     const auto r = SizeLimits::clampedArea (givenBounds);
 
     // Each step below calls out.
-    const LayoutRun run { this, ++layoutsBegun, parent };
+    const LayoutRun run { Watch (this), ++layoutsBegun, parent };
 
     if (getEffectiveVisibility() == collapsed)
     {
@@ -375,7 +383,8 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
 
 bool Section::LayoutRun::isCurrent() const noexcept
 {
-    return section != nullptr && section->layoutsBegun == number && section->parent == parent;
+    const auto* s = section.get();
+    return s != nullptr && s->layoutsBegun == number && s->parent == parent;
 }
 
 void Section::callLayoutCallbacks (const LayoutRun& run)
@@ -768,32 +777,62 @@ void Section::componentBeingDeleted (juce::Component& c)
 }
 
 //==============================================================================
-Section::ArrangementGuard::ArrangementGuard (const juce::Array<Section*>& children)
+Section::Watch::Watch (Section* s) noexcept
+    : section (s != nullptr && ! s->beingDeleted ? s : nullptr)
 {
-    childrenAndParents.reserve ((size_t) children.size());
-
-    for (auto* child : children)
-        childrenAndParents.emplace_back (child, child->parent);
-
-    if (! children.isEmpty() && children.getFirst()->parent != nullptr)
+    if (section != nullptr)
     {
-        owner = children.getFirst()->parent;
-        ownerLayouts = owner->layoutsBegun;
+        next = section->watches;
+        section->watches = this;
+    }
+}
+
+Section::Watch::~Watch()
+{
+    if (section == nullptr)
+        return;
+
+    // Usually the innermost.
+    for (auto** link = &section->watches; *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == this)
+        {
+            *link = next;
+            break;
+        }
+    }
+}
+
+Section::ArrangementGuard::ArrangementGuard (const juce::Array<Section*>& list) noexcept
+    : children (list),
+      owner (list.isEmpty() ? nullptr : list.getFirst()->parent)
+{
+    if (auto* o = owner.get())
+    {
+        hadOwner = true;
+        ownerLayouts = o->layoutsBegun;
+        ownerRemovals = o->childRemovals;
     }
 }
 
 bool Section::ArrangementGuard::isCurrent() const noexcept
 {
-    if (childrenAndParents.empty() || childrenAndParents.front().second == nullptr)
-        return true;
-
-    return owner != nullptr && owner->layoutsBegun == ownerLayouts;
+    const auto* o = owner.get();
+    return ! hadOwner || (o != nullptr && o->layoutsBegun == ownerLayouts);
 }
 
 bool Section::ArrangementGuard::holds (int index) const noexcept
 {
-    const auto& [child, parentAtStart] = childrenAndParents[(size_t) index];
-    return child != nullptr && child->parent == parentAtStart;
+    if (! hadOwner)
+        return true;
+
+    const auto* o = owner.get();
+
+    if (o == nullptr)
+        return false;
+
+    // Only looked up once a child was taken out; pointers are compared, never followed.
+    return o->childRemovals == ownerRemovals || o->children.contains (children.getUnchecked (index));
 }
 
 //==============================================================================

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -258,27 +257,50 @@ public:
     void applyMarkup (const juce::String& markup, const Constants& constants);
 
     //==============================================================================
+    /** Tells whether a section still exists, across calls that may delete it. Costs no allocation:
+        it lives on the stack, and the section tells the watches it has when it is deleted. */
+    class Watch
+    {
+    public:
+        /** Watches s (nothing when s is null). */
+        explicit Watch (Section* s) noexcept;
+        ~Watch();
+
+        /** The section, or null once it was deleted. */
+        Section* get() const noexcept { return section; }
+
+    private:
+        friend class Section;
+        Section* section;
+        Watch* next = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (Watch)
+    };
+
     /** What an arranger holds while it lays out the children of one section, as ArrangerBase::
         arrange is given them: laying a child out calls out to components and layout callbacks,
-        which may edit the tree (see the class description). Ask it before touching each child. */
+        which may edit the tree (see the class description). Ask it before touching each child.
+        The list given must outlive it. */
     class ArrangementGuard
     {
     public:
-        explicit ArrangementGuard (const juce::Array<Section*>& children);
+        explicit ArrangementGuard (const juce::Array<Section*>& children) noexcept;
 
-        /** False once the section whose children these are (the first one's parent, when it has
-            one) was deleted or laid out again meanwhile: the newer layout placed the children, and
-            this arrangement must stop. */
+        /** False once the section whose children these are (the first one's parent) was deleted or
+            laid out again meanwhile: the newer layout placed the children, and this arrangement
+            must stop. */
         bool isCurrent() const noexcept;
 
-        /** Whether the child at this index of the list given is still alive and still a child of
-            the parent it had: a child deleted or moved elsewhere must be skipped, untouched. */
+        /** Whether the child at this index of the list is still a child of that section: a child
+            deleted or moved elsewhere must be skipped, untouched. Children without a parent are
+            the caller's, and always held. */
         bool holds (int index) const noexcept;
 
     private:
-        juce::WeakReference<Section> owner;
-        juce::uint32 ownerLayouts = 0;
-        std::vector<std::pair<juce::WeakReference<Section>, Section*>> childrenAndParents;
+        const juce::Array<Section*>& children;
+        Watch owner;
+        juce::uint32 ownerLayouts = 0, ownerRemovals = 0;
+        bool hadOwner = false;
     };
 
     //==============================================================================
@@ -297,7 +319,7 @@ private:
     // and is not laid out again meanwhile.
     struct LayoutRun
     {
-        juce::WeakReference<Section> section;
+        Watch section;
         juce::uint32 number;
         const Section* parent;
 
@@ -360,6 +382,14 @@ private:
     // layout has run meanwhile.
     juce::uint32 layoutsBegun = 0;
 
+    // Counts the children taken out of the list (deleted or moved away): while it stays, every
+    // child an arrangement began with is still there.
+    juce::uint32 childRemovals = 0;
+
+    // The watches of this section, innermost first; told when it is deleted.
+    Watch* watches = nullptr;
+    bool beingDeleted = false;
+
     // Set while this section moves its own component, so that the resulting resize notification
     // does not lay the subtree out a second time.
     bool movingComponent = false;
@@ -369,7 +399,6 @@ private:
     mutable SizeLimits childLimits;
     mutable bool childLimitsValid = false;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (Section)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Section)
 };
 
