@@ -171,18 +171,29 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
 
     const auto sizes = distribute (stackingRanges, vertical ? targetHeight : targetWidth);
 
+    // Laying a child out calls out to components and layout callbacks, which may edit the tree,
+    // delete this arranger's section (and this arranger) or replace this arranger: from here on
+    // nothing of this object is touched, and each child only after asking the guard.
+    const Section::ArrangementGuard guard (children);
+
     // The entries' minima alone can add up to more than any stack holds (the combined limits stop
     // at maxPixels): the entries past that point all start at it.
     int offset = 0;
 
-    for (int i = 0; i < entries.list.size(); ++i)
+    for (int i = 0, child = 0; i < entries.list.size() && guard.isCurrent(); ++i)
     {
+        const auto start = offset;
+        const auto stackSize = sizes[(size_t) i];
+        offset = saturatingSum (offset, stackSize);
+
+        // A spacer only takes its space.
+        if (entries.spacerAt[(size_t) i] || ! guard.holds (child++))
+            continue;
+
         auto* entry = entries.list.getUnchecked (i);
         const auto& limits = entryLimits[(size_t) i];
-        const auto stackSize = sizes[(size_t) i];
-
-        const auto cell = vertical ? juce::Rectangle<int> (area.getX(), area.getY() + offset, area.getWidth(), stackSize)
-                                   : juce::Rectangle<int> (area.getX() + offset, area.getY(), stackSize, area.getHeight());
+        const auto cell = vertical ? juce::Rectangle<int> (area.getX(), area.getY() + start, area.getWidth(), stackSize)
+                                   : juce::Rectangle<int> (area.getX() + start, area.getY(), stackSize, area.getHeight());
         const auto width = vertical ? juce::jmin (limits.maxWidth, targetWidth) : stackSize;
         const auto height = vertical ? stackSize : juce::jmin (limits.maxHeight, targetHeight);
 
@@ -199,15 +210,13 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
         else if ((justification & juce::Justification::bottom) != 0)
             position.y += cell.getHeight() - height;
 
-        if (! entries.spacerAt[(size_t) i])
-            entry->setBounds ({ position.x, position.y, width, height });
-
-        offset = saturatingSum (offset, stackSize);
+        entry->setBounds ({ position.x, position.y, width, height });
     }
 
     // Relative limits are applied afresh from the absolute ones at the next arrangement.
-    for (auto* child : children)
-        child->getLimits().resetToAbsolute();
+    for (int i = 0; i < children.size(); ++i)
+        if (guard.holds (i))
+            children.getUnchecked (i)->getLimits().resetToAbsolute();
 }
 
 std::vector<int> BasicArranger::distribute (const std::vector<juce::Range<int>>& minAndMax, int target)

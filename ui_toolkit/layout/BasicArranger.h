@@ -19,7 +19,10 @@ public:
     /** The limits of the children as this arranger combines them. */
     virtual SizeLimits getSizeLimits (juce::Array<Section*> children) = 0;
 
-    /** Sets the bounds of every child inside area. */
+    /** Sets the bounds of every child inside area. Laying a child out calls out to components and
+        layout callbacks, which may edit the tree, delete the children's parent or replace this
+        arranger: an arrangement asks a Section::ArrangementGuard before touching each child and
+        touches nothing of its own object after the first child's layout. */
     virtual void arrange (juce::Array<Section*> children, juce::Rectangle<int> area) = 0;
 
     /** The space the children need at their current required sizes, from (0, 0). */

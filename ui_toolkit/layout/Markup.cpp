@@ -757,6 +757,10 @@ namespace
                     // would cost time in proportion to the square of their number.
                     lastCreated = &current->appendSection (juce::String (token.text));
                     appended = true;
+
+                    // A root at the depth limit hands its new sections to its parent.
+                    if (current == &root)
+                        home = lastCreated->getParentSection();
                 }
                 else if (token.is (Token::openBrace) && lastCreated != nullptr)
                 {
@@ -776,15 +780,16 @@ namespace
         }
 
         /*  Lays out what adding the sections one by one would have: each parent with bounds of
-            positive size, once. Sections are only ever added to the root and to sections made by
-            this call, which have no bounds until the root gives them some; so laying the root out
-            reaches all of them. */
+            positive size, once. Sections are only ever added to their home (the root, or the
+            root's parent when the root is at the depth limit) and to sections made by this call,
+            which have no bounds until their home gives them some; so laying the home out reaches
+            all of them. */
         void layOutAddedSections()
         {
-            const auto bounds = root.getBounds();
+            const auto bounds = home->getBounds();
 
             if (appended && bounds.getWidth() > 0 && bounds.getHeight() > 0)
-                root.setBounds (bounds);
+                home->setBounds (bounds);
         }
 
     private:
@@ -861,6 +866,7 @@ namespace
 
         Section& root;
         Section* current;
+        Section* home = &root;
         Section* lastCreated = nullptr;
         int refusedBraces = 0;
         bool reportedTooDeep = false, appended = false;
@@ -956,10 +962,16 @@ void applyMarkup (Section& root, std::string markup, const Constants& constants)
         return;
 
     MarkupApplier applier (root, constants);
-    auto& last = applier.apply (checkStructure (tokens, false));
+    const Section::Watch last (&applier.apply (checkStructure (tokens, false)));
+
+    // Layouts call out to components and layout callbacks, which may delete any section.
     applier.layOutAddedSections();
-    const auto required = last.getRequiredBounds();
-    last.setBounds (last.getBounds().withSize (required.getWidth(), required.getHeight()));
+
+    if (auto* section = last.get())
+    {
+        const auto required = section->getRequiredBounds();
+        section->setBounds (section->getBounds().withSize (required.getWidth(), required.getHeight()));
+    }
 }
 
 } // namespace tavrel::Layout

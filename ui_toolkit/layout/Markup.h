@@ -55,12 +55,14 @@ std::vector<Token> checkStructure (const std::vector<Token>& tokens, bool isCons
 std::vector<Token> expandConstants (const std::vector<Token>& tokens, const Constants& constants);
 
 /** The whole pipeline: tokenise, check, create the named sections below root and apply the
-    attributes; then, when sections were added and root's bounds have a positive size, lay root
-    out in them (as Section::addSection would have after each add, but once, with every attribute
-    already applied); then lay out again the section where the walk ended (root when the braces
-    balance) at its position with the size of its getRequiredBounds().
-    Sections created stay in the tree; a second call appends further sections. An empty or blank
-    markup changes nothing. */
+    attributes; then, when sections were added and the bounds of the section they went to have a
+    positive size, lay that section out in them (as Section::addSection would have after each add,
+    but once, with every attribute already applied); then lay out again the section where the walk
+    ended (root when the braces balance) at its position with the size of its getRequiredBounds().
+    The sections go to root, or to root's parent when root lies at maxSectionDepth (see
+    Section::addSection). The layouts reach components and layout callbacks, which may delete
+    sections: a section deleted meanwhile is not laid out again. Sections created stay in the
+    tree; a second call appends further sections. An empty or blank markup changes nothing. */
 void applyMarkup (Section& root, std::string markup, const Constants& constants);
 
 /** How deep constants may name constants, as words and in expressions. */

@@ -1,5 +1,8 @@
 #include "ui_toolkit/layout/Section.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "ui_toolkit/layout/BasicArranger.h"
 #include "ui_toolkit/layout/Markup.h"
 
@@ -55,48 +58,6 @@ namespace
 
         return shape;
     }
-
-    // The search of findSection from one section; null on a miss.
-    Section* search (Section& from, const juce::StringArray& parts, int first)
-    {
-        const auto count = parts.size() - first;
-
-        if (count <= 0)
-            return &from;
-
-        const auto& head = parts[first];
-
-        if (count == 2 && head == "*" && parts[first + 1] == from.getName())
-            return &from;
-
-        if (head == "..")
-        {
-            auto* parent = from.getParentSection();
-            return parent != nullptr ? search (*parent, parts, first + 1) : nullptr;
-        }
-
-        if (head != "*")
-        {
-            for (auto* child : from.getChildren())
-                if (child->getName() == head)
-                    return search (*child, parts, first + 1);
-
-            return nullptr;
-        }
-
-        const auto wanted = count > 1 ? parts[first + 1] : juce::String();
-
-        for (auto* child : from.getChildren())
-        {
-            if (child->getName() == wanted)
-                return search (*child, parts, first + 2);
-
-            if (auto* found = search (*child, parts, first))
-                return found;
-        }
-
-        return nullptr;
-    }
 } // namespace
 
 Section::Section (const juce::String& sectionName)
@@ -107,6 +68,13 @@ Section::Section (const juce::String& sectionName)
 
 Section::~Section()
 {
+    // Layouts in progress (of this section, its parent's arrangement) see it gone from here on.
+    beingDeleted = true;
+
+    for (auto* w = watches; w != nullptr; w = w->next)
+        w->section = nullptr;
+
+    watches = nullptr;
     const auto ownedComponent = ownsComponent;
 
     if (auto* c = detachComponent(); c != nullptr && ownedComponent)
@@ -163,6 +131,7 @@ Section* Section::addSection (Section* s)
     if (s->parent != nullptr)
     {
         s->parent->children.removeObject (s, false);
+        ++s->parent->childRemovals;
         s->parent->childrenChanged();
     }
 
@@ -190,6 +159,7 @@ void Section::removeSection (Section* s)
         if (auto* parentComponent = c->getParentComponent())
             parentComponent->removeChildComponent (c);
 
+    ++childRemovals;
     children.removeObject (s, true);
     childrenChanged();
 
@@ -206,6 +176,7 @@ juce::Array<Section*> Section::getChildren() const
 
 void Section::clearChildren()
 {
+    ++childRemovals;
     children.clear (true);
     childrenChanged();
 }
@@ -314,10 +285,12 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
         return nullptr;
 
     component = c;
-    placeComponent();
+    ownsComponent = owned;
     c->addComponentListener (this);
     refreshSubtree (*this, true);
-    ownsComponent = owned;
+
+    // Last: the component's callbacks may delete this section (and an owned c with it).
+    placeComponent();
     return c;
 }
 
@@ -338,25 +311,36 @@ juce::Component* Section::detachComponent()
     return c;
 }
 
-void Section::placeComponent()
+bool Section::placeComponent()
 {
-    auto* c = getComponent();
+    if (getComponent() == nullptr)
+        return true;
 
-    if (c == nullptr)
-        return;
-
+    const Watch self (this);
     showComponentAsVisibilitySays();
 
-    if (getEffectiveVisibility() == collapsed)
-        return;
+    // visibilityChanged() may have deleted this section, or the component.
+    auto* c = self.get() != nullptr ? getComponent() : nullptr;
+
+    if (c == nullptr || getEffectiveVisibility() == collapsed)
+        return self.get() != nullptr;
 
     const auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
 
     if (c->getBounds() != target)
     {
-        const juce::ScopedValueSetter<bool> moving (movingComponent, true);
+        // Not a ScopedValueSetter: resized() may delete this section, and then nothing is restored.
+        const auto wasMoving = movingComponent;
+        movingComponent = true;
         c->setBounds (target);
+
+        if (self.get() == nullptr)
+            return false;
+
+        movingComponent = wasMoving;
     }
+
+    return true;
 }
 
 void Section::showComponentAsVisibilitySays()
@@ -370,6 +354,9 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
 {
     const auto r = SizeLimits::clampedArea (givenBounds);
 
+    // Each step below calls out.
+    const LayoutRun run { Watch (this), ++layoutsBegun, parent };
+
     if (getEffectiveVisibility() == collapsed)
     {
         bounds = { r.getX(), r.getY(), 0, 0 };
@@ -378,8 +365,11 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
     else
     {
         bounds = r;
-        placeComponent();
 
+        if (! placeComponent() || ! run.isCurrent())
+            return;
+
+        // A callback may replace the arranger while it runs; it touches nothing of its own then.
         if (arranger != nullptr)
         {
             const auto box = margin.subtractedFrom (bounds);
@@ -387,8 +377,36 @@ void Section::setBounds (juce::Rectangle<int> givenBounds)
         }
     }
 
-    for (auto& [key, callback] : layoutCallbacks)
-        callback (*this);
+    if (run.isCurrent())
+        callLayoutCallbacks (run);
+}
+
+bool Section::LayoutRun::isCurrent() const noexcept
+{
+    const auto* s = section.get();
+    return s != nullptr && s->layoutsBegun == number && s->parent == parent;
+}
+
+void Section::callLayoutCallbacks (const LayoutRun& run)
+{
+    if (layoutCallbacks.empty())
+        return;
+
+    const std::vector<std::pair<int, std::shared_ptr<const LayoutCallback>>> registered (layoutCallbacks.begin(), layoutCallbacks.end());
+
+    for (const auto& [key, callback] : registered)
+    {
+        if (! run.isCurrent())
+            return;
+
+        // Erased or replaced meanwhile.
+        const auto now = layoutCallbacks.find (key);
+
+        if (now == layoutCallbacks.end() || now->second != callback)
+            continue;
+
+        (*callback) (*this);
+    }
 }
 
 void Section::refreshBounds()
@@ -483,7 +501,7 @@ void Section::setSizeFromChildren (bool v) noexcept
 void Section::setLayoutCallback (int key, std::function<void (Section&)> f)
 {
     if (f)
-        layoutCallbacks[key] = std::move (f);
+        layoutCallbacks[key] = std::make_shared<const LayoutCallback> (std::move (f));
     else
         layoutCallbacks.erase (key);
 }
@@ -596,12 +614,129 @@ Section* Section::findSection (const juce::String& path)
     juce::StringArray parts;
     parts.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
 
-    if (auto* found = search (*this, parts, 0))
+    if (auto* found = walk (parts))
         return found;
 
     const auto from = parent != nullptr ? ", starting from '" + getFullPath() + "'" : juce::String();
     juce::Logger::outputDebugString ("tavrel::Layout::Section: path '" + path + "' could not be found" + from + "!");
     return nullptr;
+}
+
+Section* Section::walk (const juce::StringArray& parts)
+{
+    enum PartKind { named, star, dotDot };
+    const auto count = parts.size();
+    std::vector<PartKind> kinds;
+    kinds.reserve ((size_t) count);
+
+    for (const auto& part : parts)
+        kinds.push_back (part == "*" ? star : part == ".." ? dotDot : named);
+
+    const auto has = [&kinds] (PartKind k) { return std::find (kinds.begin(), kinds.end(), k) != kinds.end(); };
+
+    // A "*" part searches the subtree below a section, in pre-order, for the first section named
+    // by the next part; the first child of a section that has that name decides for the
+    // section's own children (the walk goes on from it), while a child of another name has its
+    // subtree searched and, when that finds nothing, the search goes on with the next child.
+    struct Search
+    {
+        Section* section;
+        int part;
+        int nextChild;
+    };
+
+    std::vector<Search> searches;
+
+    // A success ends the walk at once, so a search begun again below the same section at the same
+    // part cannot find anything now. Only ".." with "*" can begin one twice; without "..", every
+    // step goes down and each section is reached once. Remembering the searches is enough to keep
+    // the walk polynomial: between two "*" parts lies a run of single steps, taken at most once
+    // per child that a search tries.
+    struct Step
+    {
+        const Section* section;
+        int part;
+        bool operator== (const Step& other) const noexcept { return section == other.section && part == other.part; }
+    };
+
+    struct StepHash
+    {
+        size_t operator() (const Step& s) const noexcept { return std::hash<const void*>() (s.section) ^ ((size_t) s.part * 0x9e3779b97f4a7c15u); }
+    };
+
+    const auto canReturn = has (star) && has (dotDot);
+    std::unordered_set<Step, StepHash> tried;
+
+    auto* section = this;
+    auto part = 0;
+    auto stepping = true;
+
+    for (;;)
+    {
+        if (stepping)
+        {
+            stepping = false;
+
+            if (part >= count)
+                return section;
+
+            const auto kind = kinds[(size_t) part];
+
+            if (kind == star && count - part == 2 && parts[part + 1] == section->name)
+                return section;
+
+            if (kind == dotDot)
+            {
+                stepping = section->parent != nullptr;
+                section = section->parent;
+                ++part;
+            }
+            else if (kind == named)
+            {
+                for (auto* child : section->children)
+                {
+                    if (child->name == parts[part])
+                    {
+                        section = child;
+                        ++part;
+                        stepping = true;
+                        break;
+                    }
+                }
+            }
+            else if (! canReturn || tried.insert ({ section, part }).second)
+            {
+                searches.push_back ({ section, part, 0 });
+            }
+
+            continue;
+        }
+
+        if (searches.empty())
+            return nullptr;
+
+        auto& search = searches.back();
+
+        if (search.nextChild >= search.section->children.size())
+        {
+            searches.pop_back();
+            continue;
+        }
+
+        section = search.section->children.getUnchecked (search.nextChild++);
+        stepping = true;
+        const auto wanted = search.part + 1 < count ? parts[search.part + 1] : juce::String();
+
+        if (section->name == wanted)
+        {
+            part = search.part + 2;
+            searches.pop_back();
+        }
+        else
+        {
+            part = search.part;
+        }
+    }
 }
 
 juce::String Section::getFullPath() const
@@ -639,6 +774,65 @@ void Section::componentBeingDeleted (juce::Component& c)
         c.removeComponentListener (this);
         ownsComponent = false;
     }
+}
+
+//==============================================================================
+Section::Watch::Watch (Section* s) noexcept
+    : section (s != nullptr && ! s->beingDeleted ? s : nullptr)
+{
+    if (section != nullptr)
+    {
+        next = section->watches;
+        section->watches = this;
+    }
+}
+
+Section::Watch::~Watch()
+{
+    if (section == nullptr)
+        return;
+
+    // Usually the innermost.
+    for (auto** link = &section->watches; *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == this)
+        {
+            *link = next;
+            break;
+        }
+    }
+}
+
+Section::ArrangementGuard::ArrangementGuard (const juce::Array<Section*>& list) noexcept
+    : children (list),
+      owner (list.isEmpty() ? nullptr : list.getFirst()->parent)
+{
+    if (auto* o = owner.get())
+    {
+        hadOwner = true;
+        ownerLayouts = o->layoutsBegun;
+        ownerRemovals = o->childRemovals;
+    }
+}
+
+bool Section::ArrangementGuard::isCurrent() const noexcept
+{
+    const auto* o = owner.get();
+    return ! hadOwner || (o != nullptr && o->layoutsBegun == ownerLayouts);
+}
+
+bool Section::ArrangementGuard::holds (int index) const noexcept
+{
+    if (! hadOwner)
+        return true;
+
+    const auto* o = owner.get();
+
+    if (o == nullptr)
+        return false;
+
+    // Only looked up once a child was taken out; pointers are compared, never followed.
+    return o->childRemovals == ownerRemovals || o->children.contains (children.getUnchecked (index));
 }
 
 //==============================================================================

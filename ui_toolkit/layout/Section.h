@@ -57,6 +57,15 @@ enum Visibility : int
     go deeper is reported to the debugger output (as findSection reports a miss) and kept within
     the limit as each add operation says.
 
+    Edits during a layout: a layout calls out, to the attached components (their resized(), moved()
+    and visibilityChanged() and their listeners) and to the layout callbacks, and these may edit the
+    tree in any way, deleting the section being laid out or its ancestors included. The layout then
+    goes on with what is left: a section deleted meanwhile is never touched again (its own layout
+    stops, its parent's arrangement skips it), and so is a child moved to another parent; a section
+    laid out again meanwhile (by setBounds, or by an add or remove that lays its parent out) keeps
+    that newer layout, and the older one stops. Every other edit (limits, visibility, arranger,
+    sections appended without layout) takes effect at the next layout of the sections it concerns.
+
     Message thread only.
 */
 class Section : public juce::ComponentListener
@@ -89,13 +98,14 @@ public:
     Section* addSection (Section* s);
 
     /** Deletes a child, after taking its component out of its parent component, and lays this
-        section out again when its bounds have a positive size. Does nothing when s is not a child. */
+        section out again when its bounds have a positive size. Does nothing when s is not a child.
+        Safe during a layout of any section of the tree, s and this one included (see above). */
     void removeSection (Section* s);
 
     /** A copy of the child list; the sections stay owned by this one. */
     juce::Array<Section*> getChildren() const;
 
-    /** Deletes all children. */
+    /** Deletes all children, without laying out again. Safe during a layout, as removeSection. */
     void clearChildren();
 
     Section* getParentSection() const noexcept { return parent; }
@@ -125,7 +135,9 @@ public:
 
     /** Lays this subtree out in r (margin included): places the component and arranges the
         children, then calls the layout callbacks. A collapsed section takes (r.x, r.y, 0, 0) and
-        leaves its subtree alone. r is first clamped as SizeLimits::clampedArea says. */
+        leaves its subtree alone. r is first clamped as SizeLimits::clampedArea says. What the
+        components and callbacks it reaches may edit meanwhile, and when that takes effect, is
+        said in the class description. */
     void setBounds (juce::Rectangle<int> r);
 
     /** The bounds last given, margin included. */
@@ -173,7 +185,10 @@ public:
     bool isSizeFromChildren (bool isHeight) const noexcept { return isHeight ? heightFromChildren : widthFromChildren; }
 
     /** Calls f with this section at the end of every setBounds, in key order; an empty function
-        removes the entry. */
+        removes the entry. During a layout (from a callback, say) it may erase or replace any entry,
+        its own running one included: a layout calls the callbacks registered when it began, less
+        those erased or replaced meanwhile, and one set meanwhile is called from the next layout on.
+        The stored function itself is called, not a copy, and it lives until its call returns. */
     void setLayoutCallback (int key, std::function<void (Section&)> f);
 
     //==============================================================================
@@ -227,7 +242,12 @@ public:
         parent, "*" followed by a name finds the first section of that name in depth-first order
         below (or, as the path's first part, this section itself when the name is its own). Only the
         first child of a given name is searched. A miss is reported to the debugger output and
-        gives null. */
+        gives null.
+
+        A path of any length is walked in a loop, without recursion. Without "*" the walk costs one
+        step per part. A "*" part searches below a given section at most once (and each section is
+        reached at most once when the path holds no ".."), so no path costs more than about the
+        number of its parts times the number of sections. */
     Section* findSection (const juce::String& path);
 
     /** The names from the root's child down to this section joined by "/"; empty for the root. */
@@ -237,12 +257,81 @@ public:
     void applyMarkup (const juce::String& markup, const Constants& constants);
 
     //==============================================================================
+    /** Tells whether a section still exists, across calls that may delete it. Costs no allocation:
+        it lives on the stack, and the section tells the watches it has when it is deleted. */
+    class Watch
+    {
+    public:
+        /** Watches s (nothing when s is null). */
+        explicit Watch (Section* s) noexcept;
+        ~Watch();
+
+        /** The section, or null once it was deleted. */
+        Section* get() const noexcept { return section; }
+
+    private:
+        friend class Section;
+        Section* section;
+        Watch* next = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (Watch)
+    };
+
+    /** What an arranger holds while it lays out the children of one section, as ArrangerBase::
+        arrange is given them: laying a child out calls out to components and layout callbacks,
+        which may edit the tree (see the class description). Ask it before touching each child.
+        The list given must outlive it. */
+    class ArrangementGuard
+    {
+    public:
+        explicit ArrangementGuard (const juce::Array<Section*>& children) noexcept;
+
+        /** False once the section whose children these are (the first one's parent) was deleted or
+            laid out again meanwhile: the newer layout placed the children, and this arrangement
+            must stop. */
+        bool isCurrent() const noexcept;
+
+        /** Whether the child at this index of the list is still a child of that section: a child
+            deleted or moved elsewhere must be skipped, untouched. Children without a parent are
+            the caller's, and always held. */
+        bool holds (int index) const noexcept;
+
+    private:
+        const juce::Array<Section*>& children;
+        Watch owner;
+        juce::uint32 ownerLayouts = 0, ownerRemovals = 0;
+        bool hadOwner = false;
+    };
+
+    //==============================================================================
     void componentMovedOrResized (juce::Component& c, bool wasMoved, bool wasResized) override;
     void componentParentHierarchyChanged (juce::Component& c) override;
     void componentBeingDeleted (juce::Component& c) override;
 
 private:
-    void placeComponent();
+    using LayoutCallback = std::function<void (Section&)>;
+
+    // Shows, hides and places the attached component. The component's callbacks may edit the
+    // tree: false when they deleted this section, which must then not be touched.
+    bool placeComponent();
+
+    // One layout of a section, which goes on only while the section lives, keeps the parent it had
+    // and is not laid out again meanwhile.
+    struct LayoutRun
+    {
+        Watch section;
+        juce::uint32 number;
+        const Section* parent;
+
+        bool isCurrent() const noexcept;
+    };
+
+    // The callbacks' part of a layout run.
+    void callLayoutCallbacks (const LayoutRun& run);
+
+    // The search of findSection; null on a miss.
+    Section* walk (const juce::StringArray& parts);
+
     void showComponentAsVisibilitySays();
     Section& addNew (const juce::String& childName, bool layOut);
     Section& adopt (Section* s, bool layOut);
@@ -286,7 +375,20 @@ private:
     juce::WeakReference<juce::Component> component;
     juce::BorderSize<int> componentBorder;
     bool ownsComponent = false;
-    std::map<int, std::function<void (Section&)>> layoutCallbacks;
+    // Shared, so that a layout keeps a callback alive while calling it even when it is erased.
+    std::map<int, std::shared_ptr<const LayoutCallback>> layoutCallbacks;
+
+    // Counts the layouts begun: one that finds it changed after calling out knows that a newer
+    // layout has run meanwhile.
+    juce::uint32 layoutsBegun = 0;
+
+    // Counts the children taken out of the list (deleted or moved away): while it stays, every
+    // child an arrangement began with is still there.
+    juce::uint32 childRemovals = 0;
+
+    // The watches of this section, innermost first; told when it is deleted.
+    Watch* watches = nullptr;
+    bool beingDeleted = false;
 
     // Set while this section moves its own component, so that the resulting resize notification
     // does not lay the subtree out a second time.

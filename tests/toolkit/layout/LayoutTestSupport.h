@@ -69,6 +69,33 @@ inline int depthBelow (const Layout::Section& s)
     return deepest;
 }
 
+/** One line per section of a tree, in pre-order: its name, bounds, size limits and effective
+    visibility. A collapsed section's bounds are left out: its children keep the bounds they had. */
+inline std::vector<std::string> describeTree (const Layout::Section& root)
+{
+    std::vector<std::string> lines;
+    std::vector<const Layout::Section*> pending { &root };
+
+    while (! pending.empty())
+    {
+        const auto* s = pending.back();
+        pending.pop_back();
+        const auto l = s->getSizeLimits();
+        const auto bounds = s->getEffectiveVisibility() == Layout::collapsed ? juce::String() : s->getBounds().toString();
+        lines.push_back (s->getName().toStdString() + " " + bounds.toStdString() + " limits "
+                         + std::to_string (l.minWidth) + " " + std::to_string (l.maxWidth) + " "
+                         + std::to_string (l.minHeight) + " " + std::to_string (l.maxHeight)
+                         + " visibility " + std::to_string (s->getEffectiveVisibility()));
+
+        const auto children = s->getChildren();
+
+        for (int i = children.size(); --i >= 0;)
+            pending.push_back (children.getUnchecked (i));
+    }
+
+    return lines;
+}
+
 /** A section's arranger, which the test expects to be a BasicArranger. */
 inline Layout::BasicArranger& arrangerOf (Layout::Section& s)
 {

@@ -355,6 +355,44 @@ TEST (MarkupRobustness, NestingStopsAtItsLimit)
                                        "Section markup (1): error: '{' would nest sections deeper than 256 levels; its sections are added to 'B'" }));
 }
 
+TEST (MarkupRobustness, MarkupAtTheDepthLimitIsLaidOutWhereItsSectionsGo)
+{
+    // A section at the depth limit hands the sections of markup applied to it to its parent, which
+    // has bounds: they are laid out there beside it, as laying that parent out again would.
+    using tavrel::Layout::maxSectionDepth;
+    Section root ("root");
+    root.setBounds ({ 0, 0, 120, 90 });
+    auto* deepest = &root;
+
+    for (int i = 0; i < maxSectionDepth; ++i)
+        deepest = &deepest->appendSection ("D");
+
+    auto& parent = *deepest->getParentSection();
+    root.setBounds (root.getBounds());
+
+    ScopedLayoutDiagnostics diagnostics;
+    deepest->applyMarkup ("X height=30, Y { Z }", {});
+    const auto up = [] (const char* name)
+    {
+        return "tavrel::Layout::Section: '" + std::string (name) + "' would lie deeper than 257 levels below the root; it is added to 'D' instead of 'D'!";
+    };
+    EXPECT_EQ (diagnostics.take(), (std::vector<std::string> {
+                                       up ("X"), up ("Y"),
+                                       "Section markup (1): error: '{' would nest sections deeper than 256 levels; its sections are added to 'D'",
+                                       up ("Z") }));
+    ASSERT_EQ (childNames (parent), (std::vector<std::string> { "D", "X", "Y", "Z" }));
+
+    const auto children = parent.getChildren();
+    const std::vector<juce::Rectangle<int>> expected { { 0, 0, 120, 20 }, { 0, 20, 120, 30 }, { 0, 50, 120, 20 }, { 0, 70, 120, 20 } };
+
+    for (int i = 0; i < children.size(); ++i)
+        EXPECT_EQ (children[i]->getBounds(), expected[(size_t) i]) << children[i]->getName();
+
+    const auto laidOut = tavrel::test::describeTree (parent);
+    parent.setBounds (parent.getBounds());
+    EXPECT_EQ (tavrel::test::describeTree (parent), laidOut);
+}
+
 TEST (MarkupRobustness, ExpressionsStopAtTheirLimits)
 {
     const std::string m = "Section markup (1): error: ";

@@ -201,6 +201,124 @@ TEST (Section, FindSectionReportsAMissWithItsStart)
     EXPECT_EQ (diagnostics.take(), expected);
 }
 
+TEST (Section, FindSectionWalksPathsOfAnyLength)
+{
+    // 500 KB paths: one level of recursion per part overflowed the stack, and a "*" search that
+    // climbs back with ".." searched the same subtrees again for every candidate it left.
+    const auto repeat = [] (const std::string& piece, int times)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += piece;
+
+        return juce::String (text);
+    };
+
+    //  root
+    //   +- A
+    //   +- * +- * +- * +- X
+    //   +- Fan +- B0 ... B7, each +- A, and B7 +- Hit
+    Section root ("root");
+    auto& a = root.addSection ("A");
+    auto& x = root.addSection ("*").addSection ("*").addSection ("*").addSection ("X");
+    auto& fan = root.addSection ("Fan");
+
+    for (int i = 0; i < 8; ++i)
+        fan.addSection ("B" + juce::String (i)).addSection ("A");
+
+    auto& hit = fan.getChildren().getLast()->addSection ("Hit");
+
+    struct Case
+    {
+        const char* what;
+        Section* from;
+        juce::String path;
+        Section* expected;
+    };
+
+    const Case cases[] = {
+        { "up and down", &root, repeat ("A/../", 100000) + "A", &a },
+        { "up past the root", &a, repeat ("../A/", 100000) + "../..", nullptr },
+        { "down a chain of sections named *", &root, repeat ("*/", 3) + "X", &x },
+        { "* chains past the bottom", &root, repeat ("*/", 250000), nullptr },
+        { "* searches that climb back to the fan", &fan, repeat ("*/A/../../", 10000) + "Nope", nullptr },
+        { "and searches that stay in each branch until the last", &fan, repeat ("*/A/../", 20000) + "Hit", &hit },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScopedLayoutDiagnostics diagnostics;
+        EXPECT_EQ (c.from->findSection (c.path), c.expected) << c.what;
+        EXPECT_EQ (diagnostics.take().size(), c.expected == nullptr ? 1u : 0u) << c.what;
+    }
+}
+
+// The search as it was first written, one level of recursion per path part: the walk must give
+// the same section for every path.
+Section* searchByRecursion (Section& from, const juce::StringArray& parts, int first)
+{
+    const auto count = parts.size() - first;
+
+    if (count <= 0)
+        return &from;
+
+    const auto& head = parts[first];
+
+    if (count == 2 && head == "*" && parts[first + 1] == from.getName())
+        return &from;
+
+    if (head == "..")
+        return from.getParentSection() != nullptr ? searchByRecursion (*from.getParentSection(), parts, first + 1) : nullptr;
+
+    const auto wanted = head != "*" ? head : count > 1 ? parts[first + 1] : juce::String();
+
+    for (auto* child : from.getChildren())
+    {
+        if (child->getName() == wanted)
+            return searchByRecursion (*child, parts, first + (head != "*" ? 1 : 2));
+
+        if (head == "*")
+            if (auto* found = searchByRecursion (*child, parts, first))
+                return found;
+    }
+
+    return nullptr;
+}
+
+TEST (Section, FindSectionKeepsTheMeaningOfEveryPath)
+{
+    // Random trees and paths over a few names, "*", ".." and empty parts.
+    const char* const names[] = { "A", "B", "*", "" };
+    const char* const partsToUse[] = { "A", "B", "*", "..", "" };
+    juce::Random random (36);
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        Section root ("root");
+        std::vector<Section*> sections { &root };
+
+        for (int i = random.nextInt (14); --i >= 0;)
+        {
+            auto* parent = sections[(size_t) random.nextInt ((int) sections.size())];
+            sections.push_back (&parent->addSection (names[random.nextInt (4)]));
+        }
+
+        juce::StringArray parts;
+
+        for (int i = random.nextInt (8); --i >= 0;)
+            parts.add (partsToUse[random.nextInt (5)]);
+
+        auto* from = sections[(size_t) random.nextInt ((int) sections.size())];
+        const auto path = parts.joinIntoString ("/");
+        juce::StringArray split;
+        split.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
+
+        ScopedLayoutDiagnostics diagnostics;
+        ASSERT_EQ (from->findSection (path), searchByRecursion (*from, split, 0)) << path << " from '" << from->getFullPath() << "'";
+    }
+}
+
 TEST (Section, FullPathLeavesOutTheRoot)
 {
     Tree t;
@@ -633,30 +751,6 @@ TEST (Section, MeasuringFollowsEveryChangeBelow)
         { "a child moved to another parent", [] (Tree& t) { t.d->setSizeFromChildren (true); t.d->addSection (t.c); } },
     };
 
-    const auto describe = [] (Section& root)
-    {
-        std::vector<std::string> lines;
-        std::vector<Section*> pending { &root };
-
-        while (! pending.empty())
-        {
-            auto* s = pending.back();
-            pending.pop_back();
-            // The children of a collapsed section keep the bounds they had.
-            const auto l = s->getSizeLimits();
-            const auto bounds = s->getEffectiveVisibility() == tavrel::Layout::collapsed ? juce::String() : s->getBounds().toString();
-            lines.push_back (s->getName().toStdString() + " " + bounds.toStdString() + " limits "
-                             + std::to_string (l.minWidth) + " " + std::to_string (l.maxWidth) + " "
-                             + std::to_string (l.minHeight) + " " + std::to_string (l.maxHeight)
-                             + " visibility " + std::to_string (s->getEffectiveVisibility()));
-
-            for (auto* child : s->getChildren())
-                pending.push_back (child);
-        }
-
-        return lines;
-    };
-
     for (const auto& [name, change] : changes)
     {
         SCOPED_TRACE (name);
@@ -670,7 +764,7 @@ TEST (Section, MeasuringFollowsEveryChangeBelow)
         change (fresh);
         fresh.root.setBounds ({ 0, 0, 200, 300 });
 
-        EXPECT_EQ (describe (measured.root), describe (fresh.root));
+        EXPECT_EQ (tavrel::test::describeTree (measured.root), tavrel::test::describeTree (fresh.root));
     }
 }
 
