@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -61,9 +63,31 @@ private:
 struct Subject
 {
     std::unique_ptr<juce::MouseListener> object;
-    /** The timer callback that the class has, called while the pointer rests (may be null). */
+    /** The class's own timer callback, called while the pointer rests; null when it has none. */
     std::function<void()> restTimer;
 };
+
+template <typename Object, typename... Arguments>
+Subject listenedTo (Listener& heard, Listener& thrower, Arguments&&... arguments)
+{
+    auto object = std::make_unique<Object> (std::forward<Arguments> (arguments)...);
+    object->addListener (&heard);
+    object->addListener (&thrower);
+    std::function<void()> restTimer;
+
+    if constexpr (std::is_base_of_v<juce::Timer, Object>)
+        restTimer = [o = object.get()] { o->timerCallback(); };
+
+    return { std::move (object), restTimer };
+}
+
+tavrel::GestureThresholds withoutTimers()
+{
+    auto thresholds = tavrel::test::thresholdsAt300Dpi();
+    thresholds.longPressMs = { 60000, 60000, 60000 };
+    thresholds.holdIntervalMs = 60000;
+    return thresholds;
+}
 
 TEST (GestureClasses, AListenerThatThrowsDoesNotThrowOutOfACallback)
 {
@@ -78,45 +102,16 @@ TEST (GestureClasses, AListenerThatThrowsDoesNotThrowOutOfACallback)
     // ends its series at once.
     const Case cases[] = {
         { "click aggregator",
-          [] (Listener& heard, Listener& thrower)
-          {
-              auto clicks = std::make_unique<tavrel::ConsecutiveClickAggregator> (60000, 1, 2.0);
-              clicks->addListener (&heard);
-              clicks->addListener (&thrower);
-              return Subject { std::move (clicks), nullptr };
-          },
+          [] (Listener& h, Listener& t) { return listenedTo<tavrel::ConsecutiveClickAggregator> (h, t, 60000, 1, 2.0); },
           "immediate down drag up" },
         { "stroke tracker",
-          [] (Listener& heard, Listener& thrower)
-          {
-              auto tracker = std::make_unique<tavrel::StrokeTracker>();
-              tracker->addListener (&heard);
-              tracker->addListener (&thrower);
-              return Subject { std::move (tracker), nullptr };
-          },
+          [] (Listener& h, Listener& t) { return listenedTo<tavrel::StrokeTracker> (h, t); },
           "started moved ended allEnded" },
         { "stroke series aggregator",
-          [] (Listener& heard, Listener& thrower)
-          {
-              auto series = std::make_unique<tavrel::StrokeSeriesAggregator> (60000, 60000, 1, 2.0);
-              series->addListener (&heard);
-              series->addListener (&thrower);
-              auto* s = series.get();
-              return Subject { std::move (series), [s] { s->timerCallback(); } };
-          },
+          [] (Listener& h, Listener& t) { return listenedTo<tavrel::StrokeSeriesAggregator> (h, t, 60000, 60000, 1, 2.0); },
           "held seriesEnded" },
         { "gesture recogniser",
-          [] (Listener& heard, Listener& thrower)
-          {
-              auto thresholds = tavrel::test::thresholdsAt300Dpi();
-              thresholds.longPressMs = { 60000, 60000, 60000 };
-              thresholds.holdIntervalMs = 60000;
-              auto recogniser = std::make_unique<tavrel::GestureRecogniser> (thresholds);
-              recogniser->addListener (&heard);
-              recogniser->addListener (&thrower);
-              auto* r = recogniser.get();
-              return Subject { std::move (recogniser), [r] { r->timerCallback(); } };
-          },
+          [] (Listener& h, Listener& t) { return listenedTo<tavrel::GestureRecogniser> (h, t, withoutTimers()); },
           "pressed changed changed gestureEnded" },
     };
 
