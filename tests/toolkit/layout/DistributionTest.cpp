@@ -2,6 +2,7 @@
 // pixels out one at a time, which a plain copy of that loop below computes.
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -224,6 +225,22 @@ TEST (BasicArrangerDistribution, MatchesSharingOnePixelAtATimeAtTheLargestSizes)
     for (const auto& [ranges, target] : cases)
         EXPECT_EQ (BasicArranger::distribute (ranges, target), sharedOnePixelAtATime (ranges, target))
             << describe (ranges, target);
+}
+
+TEST (BasicArrangerDistribution, TheWholeRangeOfIntDoesNotOverflow)
+{
+    // No section gives such limits, but the function takes any: 2^33 - 1 pixels to share, in
+    // passes whose count alone does not fit an int.
+    constexpr auto lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    const Ranges whole { { lowest, highest }, { lowest, highest }, { lowest, highest } };
+    const std::vector<int> expected { 715827882, 715827883, 715827882 };
+    EXPECT_EQ (BasicArranger::distribute (whole, highest), expected);
+
+    // The largest minimum waits, and the target is met before the first entry reaches it: the
+    // other two share 2^31 pixels. (The one-pixel reference agrees on both, after a minute.)
+    const Ranges waitingAtTheTop { { 0, highest }, { highest, highest }, { lowest, 0 } };
+    const std::vector<int> othersShare { 1073741824, highest, -1073741824 };
+    EXPECT_EQ (BasicArranger::distribute (waitingAtTheTop, highest), othersShare);
 }
 
 /** count copies of an entry, then one that takes what is left. */
