@@ -214,11 +214,46 @@ namespace
 {
     constexpr auto noEntry = std::numeric_limits<size_t>::max();
 
+    struct Passes
+    {
+        juce::int64 count = 0, pixelsUsed = 0;
+    };
+
+    /*  How many whole passes the pixels pay for, when a pass costs one pixel per entry whose room
+        (the pixels it can still take, each above 0) is not used up. Usually no entry fills up on
+        the way, which needs no sorting; otherwise the rooms are passed in ascending order. */
+    Passes countWholePasses (std::vector<juce::int64>& rooms, juce::int64 pixels)
+    {
+        if (rooms.empty())
+            return {};
+
+        const auto everyPass = pixels / (juce::int64) rooms.size();
+
+        if (everyPass < *std::min_element (rooms.begin(), rooms.end()))
+            return { everyPass, everyPass * (juce::int64) rooms.size() };
+
+        std::sort (rooms.begin(), rooms.end());
+        Passes passes;
+
+        for (size_t k = 0; k < rooms.size(); ++k)
+        {
+            const auto growing = (juce::int64) (rooms.size() - k);
+            const auto affordable = (pixels - passes.pixelsUsed) / growing;
+
+            if (rooms[k] - passes.count > affordable)
+                return { passes.count + affordable, passes.pixelsUsed + affordable * growing };
+
+            passes.pixelsUsed += (rooms[k] - passes.count) * growing;
+            passes.count = rooms[k];
+        }
+
+        return passes;
+    }
+
     /*  Adds pixels to the sizes as passes of one pixel each would: a pass visits the entries from
         first round to the one before it, and each entry below its maximum takes one pixel; skipped
-        takes none. The full passes are counted at once from the entries' rooms in ascending order;
-        only the last, partial pass goes entry by entry. The caller gives no more pixels than the
-        entries have room for. */
+        takes none. The whole passes are counted at once; only the last, partial one goes entry by
+        entry. The caller gives no more pixels than the entries have room for. */
     void addInPasses (std::vector<int>& sizes, const std::vector<juce::Range<int>>& minAndMax,
                       size_t first, size_t skipped, juce::int64 pixels)
     {
@@ -227,42 +262,25 @@ namespace
         rooms.reserve (n);
 
         for (size_t i = 0; i < n; ++i)
-            if (i != skipped)
+            if (i != skipped && sizes[i] < minAndMax[i].getEnd())
                 rooms.push_back ((juce::int64) minAndMax[i].getEnd() - sizes[i]);
 
-        std::sort (rooms.begin(), rooms.end());
-
-        // Raising every entry by one more pass costs one pixel per entry that still has room.
-        juce::int64 passes = 0, used = 0;
-
-        for (size_t k = 0; k < rooms.size(); ++k)
-        {
-            const auto growing = (juce::int64) (rooms.size() - k);
-            const auto affordable = (pixels - used) / growing;
-
-            if (rooms[k] - passes > affordable)
-            {
-                passes += affordable;
-                used += affordable * growing;
-                break;
-            }
-
-            used += (rooms[k] - passes) * growing;
-            passes = rooms[k];
-        }
+        const auto [passes, used] = countWholePasses (rooms, pixels);
 
         for (size_t i = 0; i < n; ++i)
             if (i != skipped)
                 sizes[i] = (int) juce::jmin ((juce::int64) minAndMax[i].getEnd(), sizes[i] + passes);
 
-        for (size_t step = 0; step < n && used < pixels; ++step)
+        auto remaining = pixels - used;
+
+        for (size_t step = 0; step < n && remaining > 0; ++step)
         {
             const auto i = (first + step) % n;
 
             if (i != skipped && sizes[i] < minAndMax[i].getEnd())
             {
                 ++sizes[i];
-                ++used;
+                --remaining;
             }
         }
     }
