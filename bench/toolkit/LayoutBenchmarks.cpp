@@ -1,6 +1,6 @@
 // Applying layout markup to a fresh root and laying the tree out, for everyday markup and for
-// hostile shapes of the same size. The argument is the markup size in KiB. Diagnostics are
-// discarded, since the hostile shapes give many.
+// hostile shapes of the same size. The argument is the markup size in KiB, except for the
+// distribution shapes (see there). Diagnostics are discarded, since the hostile shapes give many.
 
 #include <iostream>
 #include <sstream>
@@ -75,6 +75,31 @@ Shape largestMinima (size_t bytes)
     return { repeated ("A minHeight=999999, ", bytes), {} };
 }
 
+// Distribution: a parent fixed at the largest height shares nearly a million pixels among many
+// children that cannot take any and one that takes them all. The argument of these shapes is the
+// number of children that cannot.
+std::string times (const std::string& piece, size_t count)
+{
+    return repeated (piece, count * piece.size());
+}
+
+Shape zeroHeightChildren (size_t n) { return { "P height=999999 { " + times ("B height=0, ", n) + "C }", {} }; }
+Shape fixedChildren (size_t n)      { return { "P height=999999 { " + times ("B height=5, ", n) + "C }", {} }; }
+Shape collapsedChildren (size_t n)  { return { "P height=999999 { " + times ("B visibility=collapsed, ", n) + "C }", {} }; }
+
+// Spacers of size 0 before, between and after the children.
+Shape zeroSpacers (size_t n)
+{
+    return { "P height=999999 childSpacerSize=0 childSpacerPlacement=all { " + times ("B height=0, ", n) + "C }", {} };
+}
+
+// A margin of -999999 gives each level's content area two million pixels more than its cell,
+// which the level's free child takes. The argument is the number of levels (36: 828 bytes).
+Shape negativeMargins (size_t levels)
+{
+    return { times ("L margin=-999999 { X, ", levels) + std::string (levels, '}'), {} };
+}
+
 // c0 names c1 twice, c1 names c2 twice, ...: 2^31 tokens from one word.
 Constants doublingWords()
 {
@@ -103,9 +128,8 @@ Shape repeatedDoublingConstant (size_t b) { return { repeated ("A size=c0, ", b)
 Shape repeatedDoublingExpression (size_t b) { return { repeated ("A width=<x0>, ", b), doublingExpressions() }; }
 
 // A root with bounds lays the new sections out as well.
-void apply (benchmark::State& state, Shape (*make) (size_t), juce::Rectangle<int> rootBounds)
+void apply (benchmark::State& state, const Shape& shape, juce::Rectangle<int> rootBounds)
 {
-    const auto shape = make ((size_t) state.range (0) * 1024);
     std::ostringstream discarded;
     auto* previous = std::cerr.rdbuf (discarded.rdbuf());
 
@@ -125,12 +149,18 @@ void apply (benchmark::State& state, Shape (*make) (size_t), juce::Rectangle<int
 
 void applyShape (benchmark::State& state, Shape (*make) (size_t))
 {
-    apply (state, make, {});
+    apply (state, make ((size_t) state.range (0) * 1024), {});
 }
 
 void applyShapeToRootWithBounds (benchmark::State& state, Shape (*make) (size_t))
 {
-    apply (state, make, { 0, 0, 800, 600 });
+    apply (state, make ((size_t) state.range (0) * 1024), { 0, 0, 800, 600 });
+}
+
+// The argument of the distribution shapes is a count, not a size.
+void applyDistribution (benchmark::State& state, Shape (*make) (size_t))
+{
+    apply (state, make ((size_t) state.range (0)), {});
 }
 
 constexpr int oneMiB = 1024;
@@ -148,3 +178,8 @@ BENCHMARK_CAPTURE (applyShapeToRootWithBounds, flatList, flatList)->Arg (16)->Ar
 BENCHMARK_CAPTURE (applyShape, doublingConstant, doublingConstant)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, repeatedDoublingConstant, repeatedDoublingConstant)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (applyShape, repeatedDoublingExpression, repeatedDoublingExpression)->Arg (16)->Arg (64)->Arg (oneMiB)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyDistribution, zeroHeightChildren, zeroHeightChildren)->Arg (1024)->Arg (10000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyDistribution, fixedChildren, fixedChildren)->Arg (3000)->Arg (10000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyDistribution, collapsedChildren, collapsedChildren)->Arg (3000)->Arg (10000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyDistribution, zeroSpacers, zeroSpacers)->Arg (3000)->Arg (10000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (applyDistribution, negativeMargins, negativeMargins)->Arg (36)->Unit (benchmark::kMillisecond);

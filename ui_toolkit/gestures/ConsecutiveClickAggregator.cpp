@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ui_toolkit/gestures/GuardedCall.h"
+
 namespace tavrel
 {
 
@@ -54,7 +56,20 @@ void ConsecutiveClickAggregator::setInputTypeFunction (InputTypeFunction functio
 
 int ConsecutiveClickAggregator::getInputType (const juce::MouseEvent& e) const
 {
-    return inputTypeOf != nullptr ? inputTypeOf (e) : getSourceInputType (e);
+    if (inputTypeOf != nullptr)
+    {
+        int type = InputType::mouse;
+
+        if (callGuarded ([&] { type = inputTypeOf (e); }))
+        {
+            if (InputType::isKnown (type))
+                return type;
+
+            jassertfalse; // the input-type function answered a kind outside 0-2
+        }
+    }
+
+    return getSourceInputType (e);
 }
 
 ConsecutiveClickAggregator::PendingMouseDown* ConsecutiveClickAggregator::findSeries (const juce::MouseEvent& e) const
@@ -121,7 +136,7 @@ void ConsecutiveClickAggregator::callListeners (void (ScreenMouseListener::*oper
                                                 const ScreenMouseEvent& record)
 {
     // A listener may delete the event's component: those after it get the record without it.
-    listeners.call ([&] (ScreenMouseListener& l) { (l.*operation) (record.withoutDeletedComponent()); });
+    callEachGuarded (listeners, [&] (ScreenMouseListener& l) { (l.*operation) (record.withoutDeletedComponent()); });
 }
 
 std::unique_ptr<ConsecutiveClickAggregator::PendingMouseDown> ConsecutiveClickAggregator::takeSeries (PendingMouseDown* series)

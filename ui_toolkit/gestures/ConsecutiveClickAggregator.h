@@ -42,7 +42,9 @@ namespace tavrel
     positions), pass new events to the aggregator (they are handled at once, as if they had come
     then), call endSeriesOfDeletedComponents, and add or remove listeners. A series whose release
     is being delivered is no longer open: nothing done from that callback finds it again. A
-    listener must not delete the aggregator from a callback.
+    listener must not delete the aggregator from a callback, and must not throw: an exception
+    from a listener raises a debug assertion and ends at that listener (see callGuarded), so that
+    nothing throws out of JUCE's mouse and timer callbacks.
 
     Known limit of the design: with several touches, a press that joins a series whose press was
     already delivered is not delivered itself, so listeners may see one press and two releases.
@@ -80,6 +82,11 @@ public:
 
     /** Decides the pointer kind of each event (null: the event's source decides). */
     void setInputTypeFunction (InputTypeFunction function);
+
+    /** The event's pointer kind: the input-type function's answer, else the event source's. An
+        answer outside InputType's kinds, or an exception from the function, is the function's
+        fault: it raises a debug assertion and the event's source decides, as without a function,
+        so that every class fed by this one only ever sees a kind it knows. */
     int getInputType (const juce::MouseEvent& e) const;
 
     /** The open series, oldest first. The pointers stay valid until the series ends. */

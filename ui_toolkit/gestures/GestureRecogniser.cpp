@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ui_toolkit/gestures/GuardedCall.h"
+
 namespace tavrel
 {
 namespace
@@ -273,7 +275,7 @@ void GestureRecogniser::mouseDown (const juce::MouseEvent& e)
     if (! enabled)
         return;
 
-    const auto window = thresholds.longPressMs.at (static_cast<size_t> (clicks.getInputType (e)));
+    const auto window = getLongPressMs (clicks.getInputType (e));
 
     // Listeners may delete the event's component at every step below (a panel closed from its own
     // button is): each step gets the event as it then is.
@@ -311,7 +313,7 @@ void GestureRecogniser::mouseUp (const juce::MouseEvent& e)
 
 void GestureRecogniser::mouseDownImmediate (const ScreenMouseEvent&)
 {
-    listeners.call ([this] (Listener& l) { l.gesturePressed (*this); });
+    callEachGuarded (listeners, [this] (Listener& l) { l.gesturePressed (*this); });
 }
 
 void GestureRecogniser::strokeStarted (StrokeTracker& source, const Stroke& stroke)
@@ -334,8 +336,8 @@ void GestureRecogniser::strokeStarted (StrokeTracker& source, const Stroke& stro
 
     // Running before the listeners hear of the press, so that a gesture they end from their
     // callbacks stops it.
-    startTimer (thresholds.longPressMs.at (static_cast<size_t> (inputType)));
-    listeners.call ([this] (Listener& l) { l.gestureChanged (*this); });
+    startTimer (getLongPressMs (inputType));
+    callEachGuarded (listeners, [this] (Listener& l) { l.gestureChanged (*this); });
 }
 
 void GestureRecogniser::strokeMoved (StrokeTracker& source, const Stroke&)
@@ -343,7 +345,7 @@ void GestureRecogniser::strokeMoved (StrokeTracker& source, const Stroke&)
     state = classifyGesture (source.getStrokes(), source.getKeepAllPoints(), thresholds, state);
 
     if (state.kind != GestureKind::Press)
-        listeners.call ([this] (Listener& l) { l.gestureChanged (*this); });
+        callEachGuarded (listeners, [this] (Listener& l) { l.gestureChanged (*this); });
 }
 
 void GestureRecogniser::seriesHeld (StrokeSeriesAggregator&, int startedCount, const Stroke&)
@@ -354,7 +356,7 @@ void GestureRecogniser::seriesHeld (StrokeSeriesAggregator&, int startedCount, c
 void GestureRecogniser::seriesEnded (StrokeSeriesAggregator&, int, const Stroke&)
 {
     stopTimer();
-    listeners.call ([this] (Listener& l) { l.gestureEnded (*this); });
+    callEachGuarded (listeners, [this] (Listener& l) { l.gestureEnded (*this); });
     reset();
 }
 
@@ -366,7 +368,13 @@ void GestureRecogniser::timerCallback()
         return;
 
     longPressed = true;
-    listeners.call ([this] (Listener& l) { l.gestureLongPressed (*this); });
+    callEachGuarded (listeners, [this] (Listener& l) { l.gestureLongPressed (*this); });
+}
+
+int GestureRecogniser::getLongPressMs (int type) const noexcept
+{
+    jassert (InputType::isKnown (type));
+    return thresholds.longPressMs[static_cast<size_t> (InputType::isKnown (type) ? type : InputType::mouse)];
 }
 
 void GestureRecogniser::reset()

@@ -123,7 +123,9 @@ GestureClassification classifyGesture (const std::vector<Stroke>& strokes, bool 
     from its own button in gesturePressed does: the press then goes on without its component, and
     the gesture ends once its click window is over, as for any deleted component); pass new events
     to the recogniser (handled at once, as if they had come then); enable or disable it; and add
-    or remove listeners. It must not delete the recogniser from a callback.
+    or remove listeners. It must not delete the recogniser from a callback, and must not throw:
+    an exception from a listener or from the input-type function raises a debug assertion and
+    ends there (see callGuarded), since nothing may throw out of JUCE's mouse and timer callbacks.
 */
 class GestureRecogniser : public juce::MouseListener,
                           public ScreenMouseListener,
@@ -159,7 +161,14 @@ public:
     void setThresholds (const GestureThresholds& newThresholds);
     const GestureThresholds& getThresholds() const noexcept { return thresholds; }
 
-    /** Decides the pointer kind of each event (null: the event's source decides). */
+    /** Decides the pointer kind of each event (null: the event's source decides).
+
+        The kind picks the long-press time and the click window, so it must be one of InputType's
+        three. Any other answer (3, -1, ...) or an exception is the function's fault: it raises a
+        debug assertion, and the event's source decides its kind, as without a function (see
+        ConsecutiveClickAggregator::getInputType). The event is kept rather than ignored: a
+        press dropped in a release build, where the assertion is silent, would leave that pointer
+        without any gesture, while the source's kind is what JUCE itself knows of the pointer. */
     void setInputTypeFunction (InputTypeFunction function);
 
     GestureKind getKind() const noexcept { return state.kind; }
@@ -204,6 +213,9 @@ public:
 
 private:
     void reset();
+
+    /** The long-press time of a pointer kind, which the click aggregators only give known. */
+    int getLongPressMs (int type) const noexcept;
 
     bool enabled = true;
     ListenerArray<Listener> listeners;

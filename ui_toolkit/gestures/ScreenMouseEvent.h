@@ -17,10 +17,15 @@ namespace InputType
         touch = juce::MouseInputSource::InputSourceType::touch,
         pen = juce::MouseInputSource::InputSourceType::pen
     };
+
+    /** Whether a kind is one of the three above. */
+    constexpr bool isKnown (int type) noexcept { return type >= mouse && type <= pen; }
 }
 
 /** Tells the pointer kind of an event. The gesture classes take one so that a caller (a test, or a
-    host that knows better than JUCE) can decide it; without one, the event's source decides. */
+    host that knows better than JUCE) can decide it; without one, the event's source decides. It
+    must answer a known kind and not throw; see ConsecutiveClickAggregator::getInputType for what
+    happens when it does not. */
 using InputTypeFunction = std::function<int (const juce::MouseEvent&)>;
 
 /** The pointer kind of an event as its juce::MouseInputSource reports it. */

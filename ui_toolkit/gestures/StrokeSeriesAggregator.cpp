@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui_toolkit/gestures/GuardedCall.h"
+
 namespace tavrel
 {
 
@@ -71,7 +73,7 @@ void StrokeSeriesAggregator::timerCallback()
     const auto series = numFinishedSeries;
     const auto count = startedCount;
     const auto mean = startedMean;
-    listeners.call ([&] (Listener& l) { l.seriesHeld (*this, count, mean); });
+    callEachGuarded (listeners, [&] (Listener& l) { l.seriesHeld (*this, count, mean); });
 
     if (numFinishedSeries == series && tracker.getNumActiveStrokes() == 0)
         finishSeries();
@@ -89,7 +91,7 @@ void StrokeSeriesAggregator::finishSeries()
     startedMean = Stroke();
     ++numFinishedSeries;
 
-    listeners.call ([&] (Listener& l) { l.seriesEnded (*this, count, mean); });
+    callEachGuarded (listeners, [&] (Listener& l) { l.seriesEnded (*this, count, mean); });
 }
 
 } // namespace tavrel

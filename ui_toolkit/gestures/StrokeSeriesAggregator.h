@@ -27,7 +27,8 @@ namespace tavrel
     count and mean. The counts and means are reset before seriesEnded is called, so a press from
     that callback starts the next series; a series that a callback of seriesHeld ends is not ended
     again. A listener may add or remove listeners, and must not delete this object from a
-    callback.
+    callback nor throw (an exception raises a debug assertion and ends at that listener: see
+    callGuarded).
 */
 class StrokeSeriesAggregator : public juce::MouseListener,
                                public StrokeTracker::Listener,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui_toolkit/gestures/GuardedCall.h"
+
 namespace tavrel
 {
 
@@ -74,7 +76,7 @@ void StrokeTracker::mouseUp (const ScreenMouseEvent& e)
     // listeners), and a press from one keeps the series going.
     if (strokeNumbered (number) != nullptr && getNumActiveStrokes() == 0)
     {
-        listeners.call ([this] (Listener& l) { l.allStrokesEnded (*this); });
+        callEachGuarded (listeners, [this] (Listener& l) { l.allStrokesEnded (*this); });
         dropEndedStrokes();
     }
 }
@@ -112,7 +114,7 @@ int StrokeTracker::findStroke (const ScreenMouseEvent& e) const
 template <typename Callback>
 void StrokeTracker::callAbout (juce::uint64 number, Callback&& callback)
 {
-    listeners.call ([&] (Listener& l)
+    callEachGuarded (listeners, [&] (Listener& l)
     {
         if (const auto* stroke = strokeNumbered (number))
             callback (l, *stroke);

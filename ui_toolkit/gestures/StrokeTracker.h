@@ -24,7 +24,8 @@ namespace tavrel
     stroke as it is at its turn, and not at all once a nested release has ended every stroke and
     dropped them (it has heard those later events already); strokes started from a callback of
     allStrokesEnded are kept. A listener may add or remove listeners, and must not delete the
-    tracker from a callback.
+    tracker from a callback nor throw (an exception raises a debug assertion and ends at that
+    listener: see callGuarded).
 */
 class StrokeTracker : public juce::MouseListener,
                       public ScreenMouseListener

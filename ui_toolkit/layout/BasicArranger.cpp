@@ -219,10 +219,122 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
             children.getUnchecked (i)->getLimits().resetToAbsolute();
 }
 
+namespace
+{
+    constexpr auto noEntry = std::numeric_limits<size_t>::max();
+
+    struct Passes
+    {
+        juce::int64 count = 0, pixelsUsed = 0;
+    };
+
+    /*  How many whole passes the pixels pay for, when a pass costs one pixel per entry whose room
+        (the pixels it can still take, each above 0) is not used up. Usually no entry fills up on
+        the way, which needs no sorting; otherwise the rooms are passed in ascending order. */
+    Passes countWholePasses (std::vector<juce::int64>& rooms, juce::int64 pixels)
+    {
+        if (rooms.empty())
+            return {};
+
+        const auto everyPass = pixels / (juce::int64) rooms.size();
+
+        if (everyPass < *std::min_element (rooms.begin(), rooms.end()))
+            return { everyPass, everyPass * (juce::int64) rooms.size() };
+
+        std::sort (rooms.begin(), rooms.end());
+        Passes passes;
+
+        for (size_t k = 0; k < rooms.size(); ++k)
+        {
+            const auto growing = (juce::int64) (rooms.size() - k);
+            const auto affordable = (pixels - passes.pixelsUsed) / growing;
+
+            if (rooms[k] - passes.count > affordable)
+                return { passes.count + affordable, passes.pixelsUsed + affordable * growing };
+
+            passes.pixelsUsed += (rooms[k] - passes.count) * growing;
+            passes.count = rooms[k];
+        }
+
+        return passes;
+    }
+
+    /*  Adds pixels to the sizes as passes of one pixel each would: a pass visits the entries from
+        first round to the one before it, and each entry below its maximum takes one pixel; skipped
+        takes none. The whole passes are counted at once; only the last, partial one goes entry by
+        entry. The caller gives no more pixels than the entries have room for. */
+    void addInPasses (std::vector<int>& sizes, const std::vector<juce::Range<int>>& minAndMax,
+                      size_t first, size_t skipped, juce::int64 pixels)
+    {
+        const auto n = sizes.size();
+        std::vector<juce::int64> rooms;
+        rooms.reserve (n);
+
+        for (size_t i = 0; i < n; ++i)
+            if (i != skipped && sizes[i] < minAndMax[i].getEnd())
+                rooms.push_back ((juce::int64) minAndMax[i].getEnd() - sizes[i]);
+
+        const auto [passes, used] = countWholePasses (rooms, pixels);
+
+        for (size_t i = 0; i < n; ++i)
+            if (i != skipped)
+                sizes[i] = (int) juce::jmin ((juce::int64) minAndMax[i].getEnd(), sizes[i] + passes);
+
+        auto remaining = pixels - used;
+
+        for (size_t step = 0; step < n && remaining > 0; ++step)
+        {
+            const auto i = (first + step) % n;
+
+            if (i != skipped && sizes[i] < minAndMax[i].getEnd())
+            {
+                ++sizes[i];
+                --remaining;
+            }
+        }
+    }
+
+    // The one entry that can wait: the only one with the largest minimum, when that is positive.
+    size_t findWaitingEntry (const std::vector<juce::Range<int>>& minAndMax)
+    {
+        auto largest = noEntry;
+        auto tied = false;
+
+        for (size_t i = 0; i < minAndMax.size(); ++i)
+        {
+            if (largest == noEntry || minAndMax[i].getStart() > minAndMax[largest].getStart())
+            {
+                largest = i;
+                tied = false;
+            }
+            else if (minAndMax[i].getStart() == minAndMax[largest].getStart())
+            {
+                tied = true;
+            }
+        }
+
+        return minAndMax.size() > 1 && ! tied && minAndMax[largest].getStart() > 0 ? largest : noEntry;
+    }
+} // namespace
+
+/*  One pixel at a time, the cursor starting one past the end (so the first entry visited is
+    entry 1, and with three equal entries the odd pixel goes to the second), each entry below its
+    maximum takes a pixel at its turn, until the target is met. An entry whose positive minimum is
+    larger than every other entry's size waits, as long as another entry is still growable, until
+    some other entry reaches that size: only the one entry with the largest minimum can ever wait,
+    since every other one starts beside an entry at least as large.
+
+    This computes the same sizes in whole passes. Without a waiting entry it is one run of passes
+    from entry 1. With one, the others run their passes around it up to its turn in the pass where
+    it may start: when another entry has reached its minimum, or every other entry has been visited
+    at its maximum (and so is no longer growable). If the target is met before that, the waiting
+    entry keeps its minimum. Otherwise it takes its pixel at that turn, and passes from the entry
+    after it share out the rest. */
 std::vector<int> BasicArranger::distribute (const std::vector<juce::Range<int>>& minAndMax, int target)
 {
     const auto n = minAndMax.size();
     std::vector<int> sizes;
+    sizes.reserve (n);
     juce::int64 sum = 0, reachable = 0;
 
     for (const auto& r : minAndMax)
@@ -233,47 +345,72 @@ std::vector<int> BasicArranger::distribute (const std::vector<juce::Range<int>>&
     }
 
     const auto goal = juce::jmin ((juce::int64) target, reachable);
-    std::vector<bool> growable (n, true);
-    auto growableCount = n;
 
-    const auto someOtherIsAtLeast = [&] (size_t index, int size)
+    if (sum >= goal)
+        return sizes;
+
+    const auto first = n > 1 ? (size_t) 1 : (size_t) 0;
+    const auto waiting = findWaitingEntry (minAndMax);
+
+    if (waiting == noEntry)
     {
-        for (size_t j = 0; j < n; ++j)
-            if (j != index && sizes[j] >= size)
-                return true;
-
-        return false;
-    };
-
-    // Starting one past the end makes the first entry visited entry 1, so with three equal
-    // children the odd pixel goes to the second.
-    auto cursor = n;
-
-    while (sum < goal && growableCount > 0)
-    {
-        cursor = (cursor + 1) % n;
-
-        if (! growable[cursor])
-            continue;
-
-        const auto size = sizes[cursor];
-        const auto min = minAndMax[cursor].getStart();
-
-        if (min > 0 && size <= min && growableCount > 1 && ! someOtherIsAtLeast (cursor, size))
-            continue;
-
-        if (size < minAndMax[cursor].getEnd())
-        {
-            ++sizes[cursor];
-            ++sum;
-        }
-        else
-        {
-            growable[cursor] = false;
-            --growableCount;
-        }
+        addInPasses (sizes, minAndMax, first, noEntry, goal - sum);
+        return sizes;
     }
 
+    // The pass in which the waiting entry may start. By its turn in pass p, an entry visited
+    // before it in a pass has had p turns, one visited after it p - 1.
+    const juce::int64 waitingMin = minAndMax[waiting].getStart();
+    const auto positionInPass = [&] (size_t i) { return (i + n - first) % n; };
+    const auto missedTurn = [&] (size_t i) { return positionInPass (i) > positionInPass (waiting) ? (juce::int64) 1 : 0; };
+    auto startPass = std::numeric_limits<juce::int64>::max();
+    juce::int64 allOthersDone = 0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i == waiting)
+            continue;
+
+        const juce::int64 min = minAndMax[i].getStart(), max = minAndMax[i].getEnd();
+
+        if (max >= waitingMin)
+            startPass = juce::jmin (startPass, waitingMin - min + missedTurn (i));
+
+        allOthersDone = juce::jmax (allOthersDone, max - min + 1 + missedTurn (i));
+    }
+
+    startPass = juce::jmin (startPass, allOthersDone);
+
+    // The sizes at the waiting entry's turn in that pass.
+    auto atTurn = sizes;
+    auto sumAtTurn = waitingMin;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i == waiting)
+            continue;
+
+        const auto turns = startPass - missedTurn (i);
+        atTurn[i] = (int) juce::jmin ((juce::int64) minAndMax[i].getEnd(), atTurn[i] + turns);
+        sumAtTurn += atTurn[i];
+    }
+
+    if (sumAtTurn >= goal)
+    {
+        addInPasses (sizes, minAndMax, first, waiting, goal - sum);
+        return sizes;
+    }
+
+    sizes = std::move (atTurn);
+    sum = sumAtTurn;
+
+    if (sizes[waiting] < minAndMax[waiting].getEnd())
+    {
+        ++sizes[waiting];
+        ++sum;
+    }
+
+    addInPasses (sizes, minAndMax, (waiting + 1) % n, noEntry, goal - sum);
     return sizes;
 }
 

@@ -40,8 +40,8 @@ public:
     bounds saturate there on each side, and children whose minima alone reach past it all start
     at it. The area given to arrange is first clamped as SizeLimits::clampedArea says.
 
-    The distribution costs one step per pixel shared out, which suits the few thousand pixels and
-    few dozen children of a layout.
+    The distribution is worked out in whole passes over the children: its cost grows with the
+    number of children (n log n), never with the number of pixels shared out.
 */
 class BasicArranger : public ArrangerBase
 {
@@ -100,7 +100,9 @@ public:
     juce::Rectangle<int> getRequiredBounds (juce::Array<Section*> children) override;
 
     /** The stacking sizes that the round-robin distribution gives entries with these minima and
-        maxima for a target total (the sum of the minima when the target is below it). */
+        maxima for a target total (the sum of the minima when the target is below it, the sum of
+        the maxima when it is above). The sizes are those of sharing the pixels out one at a time,
+        waiting rule included, but cost O(n log n) in the number of entries whatever the target. */
     static std::vector<int> distribute (const std::vector<juce::Range<int>>& minAndMax, int target);
 
 private:

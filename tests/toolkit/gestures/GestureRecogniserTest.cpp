@@ -1,5 +1,7 @@
+#include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -412,13 +414,81 @@ TEST (GestureRecogniser, DisabledIgnoresEvents)
     EXPECT_EQ (log.text(), "");
 }
 
-TEST (GestureRecogniser, UnknownPointerKindIsRefused)
+TEST (GestureRecogniser, AnUnknownPointerKindTakesTheEventSourcesKind)
 {
-    Rig rig (withoutTimers());
-    auto& [surface, touchSurface, recogniser, log] = rig;
-    recogniser.setInputTypeFunction ([] (const juce::MouseEvent&) { return 3; });
+    // The kind indexes the long-press times. An input-type function that answers outside them, or
+    // throws, raises an assertion, and the event's source (the mouse here) decides instead; the
+    // answer for the press, the drag or the release alone must not break the stroke either.
+    enum class From { press, drag, release };
+    constexpr int throws = 12345;
 
-    EXPECT_THROW (recogniser.mouseDown (PointerScript (surface, { 100, 100 }, 0).press()), std::out_of_range);
+    struct Case
+    {
+        int answer;
+        From from; // the first event that gets the answer; the earlier ones are a mouse's
+    };
+
+    std::vector<Case> cases;
+
+    for (auto answer : { 3, -1, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), throws })
+        for (auto from : { From::press, From::drag, From::release })
+            cases.push_back ({ answer, from });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.answer) + " from event " + juce::String ((int) c.from));
+        Rig rig (withoutTimers());
+        auto& [surface, touchSurface, recogniser, log] = rig;
+
+        const juce::int64 pressTime = 5000, dragTime = 5333, releaseTime = 5343;
+        const auto badFrom = c.from == From::press ? pressTime : c.from == From::drag ? dragTime : releaseTime;
+        recogniser.setInputTypeFunction ([&c, badFrom] (const juce::MouseEvent& e)
+        {
+            if (e.eventTime.toMilliseconds() < badFrom)
+                return (int) tavrel::InputType::mouse;
+
+            if (c.answer == throws)
+                throw std::runtime_error ("no kind for this event");
+
+            return c.answer;
+        });
+
+        const PointerScript pointer (surface, { 100, 100 }, pressTime);
+        tavrel::test::ExpectedAssertions assertions;
+        EXPECT_NO_THROW (recogniser.mouseDown (pointer.press()));
+        EXPECT_NO_THROW (recogniser.mouseDrag (pointer.drag ({ 336, 100 }, dragTime)));
+        EXPECT_NO_THROW (recogniser.mouseUp (pointer.release ({ 336, 100 }, releaseTime)));
+
+        EXPECT_EQ (log.text(), "pressed changed:Press changed:Drag ended:Drag");
+        EXPECT_EQ (log.endInputType, tavrel::InputType::mouse);
+
+        if (tavrel::test::ExpectedAssertions::reportsAssertions)
+        {
+            EXPECT_GT (assertions.count(), 0);
+        }
+    }
+}
+
+TEST (GestureRecogniser, AnUnknownPointerKindLongPressesAfterTheSourcesTime)
+{
+    // Only the mouse's long-press time is short: an unknown kind must take it, not a neighbour's.
+    for (auto answer : { 3, -1 })
+    {
+        SCOPED_TRACE (answer);
+        Rig rig (withTimes ({ 30, 60000, 60000 }, 10));
+        auto& [surface, touchSurface, recogniser, log] = rig;
+        recogniser.setInputTypeFunction ([answer] (const juce::MouseEvent&) { return answer; });
+
+        tavrel::test::ExpectedAssertions assertions;
+        const auto now = juce::Time::currentTimeMillis();
+        const PointerScript pointer (surface, { 100, 100 }, now);
+        recogniser.mouseDown (pointer.press());
+
+        EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return log.has ("long"); }, 5000));
+        EXPECT_EQ (recogniser.getInputType(), tavrel::InputType::mouse);
+        recogniser.mouseUp (pointer.release ({ 100, 100 }, juce::Time::currentTimeMillis()));
+        EXPECT_EQ (log.text(), "pressed changed:Press long ended:Press");
+    }
 }
 
 } // namespace

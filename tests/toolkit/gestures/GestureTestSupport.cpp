@@ -63,4 +63,23 @@ juce::MouseEvent PointerScript::release (juce::Point<int> position, juce::int64 
                            numberOfClicks, position.toFloat() != pressPosition);
 }
 
+ExpectedAssertions::ExpectedAssertions()
+    : previous (juce::Logger::getCurrentLogger())
+{
+    juce::Logger::setCurrentLogger (this);
+}
+
+ExpectedAssertions::~ExpectedAssertions()
+{
+    juce::Logger::setCurrentLogger (previous);
+}
+
+void ExpectedAssertions::logMessage (const juce::String& message)
+{
+    if (message.startsWith ("JUCE Assertion failure"))
+        ++numAssertions;
+    else
+        std::fputs ((message + "\n").toRawUTF8(), stderr);
+}
+
 } // namespace tavrel::test

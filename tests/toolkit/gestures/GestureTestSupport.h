@@ -40,6 +40,26 @@ private:
     juce::Time pressTime;
 };
 
+/** Takes the JUCE assertions raised during its lifetime, which would otherwise fail the running
+    test, and counts them; other log lines go to standard error. A build that does not report
+    assertions (a release build) counts none: see reportsAssertions. */
+class ExpectedAssertions : private juce::Logger
+{
+public:
+    ExpectedAssertions();
+    ~ExpectedAssertions() override;
+
+    int count() const noexcept { return numAssertions; }
+
+    static constexpr bool reportsAssertions = JUCE_LOG_ASSERTIONS != 0;
+
+private:
+    void logMessage (const juce::String& message) override;
+
+    juce::Logger* previous;
+    int numAssertions = 0;
+};
+
 /** An action that a listener runs from inside one of its callbacks, the first time the callback
     named when is reached, and never again. */
 class ActOnce
