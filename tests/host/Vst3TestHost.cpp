@@ -346,7 +346,7 @@ PluginInstance::~PluginInstance()
     terminate();
 }
 
-void PluginInstance::terminate()
+void PluginInstance::terminate (LastReleased last)
 {
     if (component.get() != nullptr)
         stop();
@@ -359,6 +359,22 @@ void PluginInstance::terminate()
 
     componentConnection.reset();
     controllerConnection.reset();
+
+    if (last == LastReleased::controller)
+    {
+        processor.reset();
+
+        if (component.get() != nullptr)
+            component->terminate();
+
+        component.reset();
+
+        if (controller.get() != nullptr)
+            controller->terminate();
+
+        controller.reset();
+        return;
+    }
 
     if (controller.get() != nullptr)
         controller->terminate();
