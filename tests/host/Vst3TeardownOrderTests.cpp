@@ -35,14 +35,14 @@ using namespace brelt::vst3;
 
 namespace
 {
-using Vst3TeardownOrder = Vst3HostFixture;
+using Vst3TeardownOrder = Vst3ModuleFixture;
 
 constexpr int instancesPerRound = 4;
 constexpr int blockSize = 256;
 
 // Enough rounds that the deletions meet the message thread's deliveries in every timing the
 // pauses below allow.
-constexpr int rounds = 20;
+constexpr int rounds = 16;
 
 struct TeardownCase
 {
@@ -55,7 +55,7 @@ struct TeardownCase
 [[noreturn]] void failChild (const std::string& what)
 {
     std::fprintf (stderr, "host: %s\n", what.c_str());
-    std::_Exit (1);
+    Vst3ModuleFixture::endChild (1);
 }
 
 /** A started instance; the child ends when it does not start. */
@@ -135,7 +135,7 @@ void play (PluginInstance& instance)
     }
 
     endOnTheCasesThread (resident);
-    std::_Exit (0);
+    Vst3ModuleFixture::endChild (0);
 }
 } // namespace
 

@@ -360,29 +360,31 @@ void PluginInstance::terminate (LastReleased last)
     componentConnection.reset();
     controllerConnection.reset();
 
-    if (last == LastReleased::controller)
+    const auto terminateController = [this]
+    {
+        if (controller.get() != nullptr)
+            controller->terminate();
+    };
+
+    const auto terminateComponent = [this]
     {
         processor.reset();
 
         if (component.get() != nullptr)
             component->terminate();
+    };
 
+    if (last == LastReleased::controller)
+    {
+        terminateComponent();
         component.reset();
-
-        if (controller.get() != nullptr)
-            controller->terminate();
-
-        controller.reset();
-        return;
+        terminateController();
     }
-
-    if (controller.get() != nullptr)
-        controller->terminate();
-
-    processor.reset();
-
-    if (component.get() != nullptr)
-        component->terminate();
+    else
+    {
+        terminateController();
+        terminateComponent();
+    }
 
     controller.reset();
     component.reset();

@@ -913,6 +913,23 @@ private:
     std::atomic<bool>& locked;
 };
 
+/** Deletes the object on a thread of its own, as a host may, while this (the message) thread
+    delivers; false when that did not end within a generous bound. */
+template <typename Object>
+bool deleteOnAHostsThread (std::unique_ptr<Object>& object)
+{
+    std::atomic<bool> deleted { false };
+    std::thread host ([&]
+    {
+        object.reset();
+        deleted = true;
+    });
+
+    const auto ended = brelt::test::pumpMessagesUntil ([&] { return deleted.load(); }, 20000);
+    host.join();
+    return ended;
+}
+
 /** Twenty minutes of a quiet tone as a 16-bit mono WAV: its analysis takes seconds even on a fast
     machine. */
 juce::File writeLongWav (const juce::File& file)
@@ -939,18 +956,10 @@ TEST (PluginProcessorTeardown, OffTheMessageThreadTheLockIsHeldUntilTheLastBaseH
     // JUCE's VST3 wrapper deletes the processor on a host's thread when the host lets go of the
     // edit controller last; the message thread meanwhile delivers (here: this thread, pumping).
     std::atomic<int> partsGoneUnderLock { 0 };
-    std::atomic<bool> locked { false }, deleted { false };
+    std::atomic<bool> locked { false };
     auto object = std::make_unique<LockedAsItGoes> (partsGoneUnderLock, 10000, locked);
 
-    std::thread host ([&]
-    {
-        object.reset();
-        deleted = true;
-    });
-
-    EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return deleted.load(); }, 20000));
-    host.join();
-
+    EXPECT_TRUE (deleteOnAHostsThread (object));
     EXPECT_TRUE (locked);
     EXPECT_EQ (partsGoneUnderLock, 2) << "the member and the base after the lock's";
 
@@ -1015,16 +1024,7 @@ TEST (PluginProcessorTeardown, DeletedOnAHostsThreadWhileItPlaysAndAnalysesAFile
         processor->getOfflineController().analyseFile (file.getFullPathName());
         brelt::test::pumpMessages (round % 4 * 20);
         ASSERT_TRUE (processor->getOfflineController().isAnalysing());
-
-        std::atomic<bool> deleted { false };
-        std::thread host ([&]
-        {
-            processor.reset();
-            deleted = true;
-        });
-
-        EXPECT_TRUE (brelt::test::pumpMessagesUntil ([&] { return deleted.load(); }, 20000));
-        host.join();
+        EXPECT_TRUE (deleteOnAHostsThread (processor));
     }
 }
 
