@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite once, then the tests that touch threads
 # again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer, and those
-# labelled ubsan again under the first, with one window test under each. Tests that need a display
+# labelled ubsan again under the first, with a few window tests under each. Tests that need a display
 # run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,9 +53,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$sanitizer_env/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_env/ubsan.supp"
 run_ctest build/asan -L 'threads|ubsan'
-# A host that ends the plug-in while its window is attached, in a real X window.
+# A host that ends the plug-in while its window is attached, and one that lets go of the edit
+# controller last while a file dropped on the window is analysed, in a real X window.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build/asan --output-on-failure -L display -R 'Vst3EditorView\.EndedWithItsWindowAttached'
+    ctest --test-dir build/asan --output-on-failure -L display -R 'Vst3EditorView\.Ended'
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 stop_stray_test_processes
 
@@ -63,8 +64,9 @@ echo "=== Thread tests under ThreadSanitizer"
 configure_and_build build/tsan -DBRELT_SANITIZE=thread -DBRELT_BUILD_BENCHMARKS=OFF
 tsan_options="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_env/tsan.supp"
 TSAN_OPTIONS="$tsan_options" run_ctest build/tsan -L threads
-# The plug-in's window opened and closed while audio runs, in a real X window.
+# The plug-in's window opened and closed while audio runs, and the edit controller let go of last
+# while a dropped file is analysed, in a real X window.
 TSAN_OPTIONS="$tsan_options" xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build/tsan --output-on-failure -L display -R 'Vst3EditorView\.OpensAndClosesFiftyTimesWhileAudioRuns'
+    ctest --test-dir build/tsan --output-on-failure -L display -R 'Vst3EditorView\.(OpensAndClosesFiftyTimesWhileAudioRuns|EndedControllerLast)'
 
 echo "=== All tests passed"

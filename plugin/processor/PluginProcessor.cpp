@@ -1,7 +1,12 @@
 #include "plugin/processor/PluginProcessor.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/Synth.h"
@@ -26,6 +31,47 @@ constexpr char stateMagic[4] = { 'B', 'R', 'b', 'p' };
 constexpr juce::uint8 stateVersion = 1;
 } // namespace
 
+bool DestroyedUnderMessageLock::lockForDestruction (int timeoutMilliseconds) noexcept
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
+        return true;
+
+    // JUCE's lock waits for the message thread without end; a watchdog ends the wait at the bound.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+
+    try
+    {
+        std::thread watchdog ([&]
+        {
+            std::unique_lock<std::mutex> hold (mutex);
+
+            if (! answered.wait_for (hold, std::chrono::milliseconds (timeoutMilliseconds), [&done] { return done; }))
+                lock.abort();
+        });
+
+        const auto locked = lock.tryEnter();
+
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            done = true;
+        }
+
+        answered.notify_one();
+        watchdog.join();
+        return locked;
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare for the watchdog: no wait either.
+        return false;
+    }
+}
+
+//==============================================================================
 PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
     : editorFactory (std::move (editorFactoryToUse)),
       viewController (*this),
@@ -58,6 +104,11 @@ PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
 
 PluginProcessor::~PluginProcessor()
 {
+    // Held until the graph base and everything else has gone (see DestroyedUnderMessageLock): the
+    // graph posts an update as it clears its nodes, and its timer and ours tick on the message
+    // thread, which would otherwise deliver into an object half destroyed.
+    lockForDestruction (destructionLockTimeoutMilliseconds);
+
     releaseEditor();
 
     // The timer runs on the message thread; a host that destroys us elsewhere must not have a tick
@@ -352,13 +403,8 @@ void PluginProcessor::silencePreview() noexcept
 
 void PluginProcessor::releaseEditor()
 {
-    // Null unless a host ends the plug-in with its window open.
-    if (getActiveEditor() == nullptr)
-        return;
-
-    // The window lives on the message thread, and the host may be deleting us on another.
-    const juce::MessageManagerLock lock;
-
+    // Null unless a host ends the plug-in with its window open. The window lives on the message
+    // thread, whose lock the destructor holds when it runs elsewhere.
     if (auto* editor = getActiveEditor())
     {
         if (auto* holder = dynamic_cast<PartsHolder*> (editor))

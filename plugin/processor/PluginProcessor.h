@@ -21,6 +21,42 @@ class AnalysisProcessor;
 class Synth;
 
 /**
+    The base of an object that may be destroyed on any thread but whose destruction must never
+    overlap a delivery of the message thread to it: a timer's tick, an asynchronous update, a call.
+    It holds the message thread's lock (juce::MessageManager::Lock) from lockForDestruction until
+    it is destroyed itself.
+
+    Made the first base of such a class, it goes after every member and every other base (they go
+    in reverse order of declaration), and the class's destructor calls lockForDestruction before
+    anything else. So while the object goes the message thread waits in JUCE's lock: nothing is
+    being delivered to the object, and whatever its destruction cancels (a pending update, a timer)
+    is cancelled before the message thread runs on.
+
+    lockForDestruction does nothing on the message thread, on a thread that holds the lock already
+    and without a message manager. Elsewhere it waits at most the given time for the message thread
+    to finish what it delivers and stop in the lock; one that does not is taken to be waiting for
+    this thread (and so to deliver nothing meanwhile), and the destruction goes on without the
+    lock. Nothing of the destruction may wait for the message thread. The object's destructor calls
+    it, on whichever thread destroys the object.
+*/
+class DestroyedUnderMessageLock
+{
+protected:
+    DestroyedUnderMessageLock() = default;
+    ~DestroyedUnderMessageLock() = default;
+
+    /** True when the message thread delivers nothing until this object is gone: the calling
+        thread is the message thread or holds its lock, or there is no message manager. */
+    bool lockForDestruction (int timeoutMilliseconds) noexcept;
+
+private:
+    // Released as it goes, after everything else of the object.
+    juce::MessageManager::Lock lock;
+
+    JUCE_DECLARE_NON_COPYABLE (DestroyedUnderMessageLock)
+};
+
+/**
     The plug-in: the one object the host creates through JUCE's wrappers (createPluginFilter, in the
     plug-in's entry, which also supplies the editor). It passes its input to its output unchanged,
     lets the analysis node listen to the input, mixes in the preview synthesiser, and owns the
@@ -57,11 +93,12 @@ class Synth;
     - message thread: everything else, including the 200 ms signal-presence timer. Hosts on Linux
       may construct and destroy the processor on another thread; the only message-thread-only
       work of construction (making the shared look-and-feel the default) is then handed to the
-      message thread.
+      message thread, and the whole destruction runs holding the message thread's lock.
 */
-class PluginProcessor : public juce::AudioProcessorGraph,
-                        public Settings::Listener,
-                        public juce::Timer
+class PluginProcessor final : private DestroyedUnderMessageLock,
+                              public juce::AudioProcessorGraph,
+                              public Settings::Listener,
+                              public juce::Timer
 {
 public:
     /** Told when the input starts or stops carrying signal (checked every 200 ms). */
@@ -100,9 +137,19 @@ public:
     /** Without an editor factory the processor has no editor (as in tests of the processor alone). */
     explicit PluginProcessor (EditorFactory editorFactory = nullptr);
 
-    /** A window still open is let go of first (PartsHolder); from another thread than the message
-        thread that waits for the message thread's lock. */
+    /** A window still open is let go of first (PartsHolder). On another thread than the message
+        thread (JUCE's VST3 wrapper deletes the processor on the host's thread when the host lets go
+        of the edit controller last) the whole destruction, the graph's and the other bases'
+        included, runs holding the message thread's lock, which it waits for at most
+        destructionLockTimeoutMilliseconds: JUCE's graph and timers must not be delivered to while
+        they go. The message thread then waits for the destruction, which waits for nothing of the
+        message thread's (a file analysis that cannot stop at once holds it up to half a second). */
     ~PluginProcessor() override;
+
+    /** How long a destruction off the message thread waits for that thread's lock. A message
+        thread busy with one long callback answers well within it; one that does not answer is
+        waiting for the deleting thread. */
+    static constexpr int destructionLockTimeoutMilliseconds = 5000;
 
     //==============================================================================
     const juce::String getName() const override;

@@ -99,13 +99,17 @@ public:
         return (int) count;
     }
 
-    /** Serves the plug-in's descriptors and timers for a while, as a host's event loop does. */
+    /** Serves the plug-in's descriptors and timers for a while, as a host's event loop does, and
+        hands a file offered by dropFile to the plug-in when it asks for it. */
     void runFor (std::chrono::milliseconds duration)
     {
         const auto end = std::chrono::steady_clock::now() + duration;
 
         while (std::chrono::steady_clock::now() < end)
         {
+            if (! offeredUri.empty())
+                serveDropSelection();
+
             std::vector<pollfd> fds;
 
             for (const auto& h : handlers)
@@ -135,6 +139,48 @@ public:
     }
 
     bool hasRunLoopRegistrations() const noexcept   { return ! handlers.empty() || ! timers.empty(); }
+
+    /** Drops a file on the plug-in's window at a point of it, as a file manager's drag does
+        (XDND): the host's window is the drag's source and owns the drop's selection, and runFor
+        hands the file's URI to the plug-in when it asks. False when there is no plug-in window. */
+    bool dropFile (const std::string& path, int x, int y)
+    {
+        const auto target = getChildWindow();
+
+        if (target == 0)
+            return false;
+
+        offeredUri = "file://" + path + "\r\n";
+        ::XSetSelectionOwner (display, atom ("XdndSelection"), window, CurrentTime);
+
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        ::XTranslateCoordinates (display, target, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+
+        const auto send = [this, target] (const char* type, long l1, long l2, long l3, long l4)
+        {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = target;
+            event.xclient.message_type = atom (type);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = (long) window;
+            event.xclient.data.l[1] = l1;
+            event.xclient.data.l[2] = l2;
+            event.xclient.data.l[3] = l3;
+            event.xclient.data.l[4] = l4;
+            ::XSendEvent (display, target, False, NoEventMask, &event);
+            ::XFlush (display);
+            runFor (std::chrono::milliseconds (50));
+        };
+
+        // Version 3 (JUCE's, which refuses later ones), the one type in the message itself; then
+        // where the pointer is, and the drop.
+        send ("XdndEnter", 3L << 24, (long) atom ("text/uri-list"), 0, 0);
+        send ("XdndPosition", 0, ((long) rootX << 16) | (long) rootY, CurrentTime, (long) atom ("XdndActionCopy"));
+        send ("XdndDrop", 0, CurrentTime, 0, 0);
+        return true;
+    }
 
     /** The window's size as the X server has it. */
     std::pair<int, int> getWindowSize (Window w) const
@@ -277,6 +323,41 @@ public:
     }
 
 private:
+    Atom atom (const char* name) const    { return ::XInternAtom (display, name, False); }
+
+    /** Answers the plug-in's requests for the dropped file's URI; drops the rest of this
+        connection's events (the drop's status and end). */
+    void serveDropSelection()
+    {
+        while (::XPending (display) > 0)
+        {
+            XEvent event {};
+            ::XNextEvent (display, &event);
+
+            if (event.type != SelectionRequest)
+                continue;
+
+            const auto& request = event.xselectionrequest;
+            XEvent reply {};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+
+            if (request.selection == atom ("XdndSelection") && request.target == atom ("text/uri-list"))
+            {
+                ::XChangeProperty (display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                                   reinterpret_cast<const unsigned char*> (offeredUri.data()), (int) offeredUri.size());
+                reply.xselection.property = request.property;
+            }
+
+            ::XSendEvent (display, request.requestor, False, NoEventMask, &reply);
+            ::XFlush (display);
+        }
+    }
+
     struct Handler
     {
         Linux::IEventHandler* handler;
@@ -300,6 +381,7 @@ private:
     Window window = 0;
     std::vector<Handler> handlers;
     std::vector<Timer> timers;
+    std::string offeredUri;
 };
 
 /** The window's edge at a zoom, as JUCE reports it to the host: rounded to the nearest pixel, ties
@@ -592,6 +674,13 @@ protected:
 
             body (open, zoom, caseName);
         }
+    }
+
+    /** Ends a death test's child with the exit code, once its settings folder is removed. */
+    [[noreturn]] static void endChild (int exitCode)
+    {
+        configHome.reset();
+        std::_Exit (exitCode);
     }
 
     inline static Display* display = nullptr;
@@ -916,7 +1005,7 @@ TEST_F (Vst3EditorView, EndedWithItsWindowAttachedTouchesNothingOfThePlugIn)
         const auto fail = [] (const char* what)
         {
             std::cerr << "host: " << what << std::endl;
-            std::_Exit (1);
+            endChild (1);
         };
 
         auto instance = std::make_unique<brelt::vst3::PluginInstance> (*module);
@@ -948,9 +1037,148 @@ TEST_F (Vst3EditorView, EndedWithItsWindowAttachedTouchesNothingOfThePlugIn)
         if (open->view->getSize (&reported) != kResultTrue || reported.getWidth() != 597 || reported.getHeight() != 625)
             fail ("the view does not report the size it was given");
 
-        std::_Exit (0);
+        endChild (0);
     };
 
     EXPECT_EXIT (endThePlugInWithItsWindowAttached(), ::testing::ExitedWithCode (0),
                  ::testing::Not (::testing::HasSubstr ("JUCE Assertion failure")));
+}
+
+namespace
+{
+/** Twenty minutes of a quiet tone as a 16-bit mono WAV at 8 kHz: its analysis takes seconds even
+    on a fast machine. */
+void writeLongWav (const std::string& path)
+{
+    constexpr uint32 rate = 8000, seconds = 20 * 60, dataBytes = rate * seconds * 2;
+    std::ofstream out (path, std::ios::binary);
+
+    const auto put = [&out] (uint32 value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out.put ((char) ((value >> (8 * i)) & 0xff));
+    };
+
+    out << "RIFF";
+    put (36 + dataBytes, 4);
+    out << "WAVEfmt ";
+    put (16, 4);
+    put (1, 2);             // PCM
+    put (1, 2);             // mono
+    put (rate, 4);
+    put (rate * 2, 4);
+    put (2, 2);
+    put (16, 2);
+    out << "data";
+    put (dataBytes, 4);
+
+    std::vector<char> second;
+
+    for (uint32 i = 0; i < rate; ++i)
+    {
+        const auto sample = (int16) std::lround (6000.0 * std::sin (2.0 * 3.141592653589793 * 220.0 * i / rate));
+        second.push_back ((char) (sample & 0xff));
+        second.push_back ((char) ((sample >> 8) & 0xff));
+    }
+
+    for (uint32 s = 0; s < seconds; ++s)
+        out.write (second.data(), (std::streamsize) second.size());
+}
+} // namespace
+
+// A host that lets go of the edit controller after the component while the plug-in analyses a file
+// that the user dropped on its window, which the host has opened and closed again. JUCE's wrapper
+// deletes the processor inside the controller's terminate() on the host's thread, without the
+// message thread's lock, while JUCE's own message thread (the plug-in's again once no window is
+// open) delivers the file page's timer, the graph's update and the other timers. The rounds run in
+// a child process whose standard error must hold no JUCE assertion (see Vst3TeardownOrderTests);
+// under the sanitizers a delivery into the processor being deleted ends it.
+TEST_F (Vst3EditorView, EndedControllerLastWhileAnalysingADroppedFileOnAnyThread)
+{
+    storeZoom (1.0f);
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    const auto song = configHome->getPath() + "/long.wav";
+    writeLongWav (song);
+
+    // A point of the real-time page away from its controls; the header's File button, which shows
+    // pressed once the file page shows (a drop on either page analyses the file there); and a
+    // point of the file page's Open box, lit while an analysis runs.
+    constexpr int dropX = 150, dropY = 200, fileButtonX = 230, fileButtonY = 26, openX = 456, openY = 392;
+    constexpr uint32 pressed = 0x41495a, openBoxIdle = 0x1d2026;
+    constexpr int rounds = 6;
+
+    const auto endWhileAnalysing = [&song] (bool onWorkerThread)
+    {
+        const auto fail = [] (const std::string& what)
+        {
+            std::cerr << "host: " << what << std::endl;
+            endChild (1);
+        };
+
+        const auto start = [&fail]
+        {
+            auto instance = std::make_unique<brelt::vst3::PluginInstance> (*module);
+
+            if (! instance->isValid() || ! instance->setLayout (Vst::SpeakerArr::kStereo) || ! instance->start (48000.0, 512))
+                fail ("the plug-in did not start");
+
+            return instance;
+        };
+
+        // Another plug-in of the project stays open. Without one, JUCE's wrapper shuts JUCE down as
+        // the last component goes, and the controller then deletes the processor on a thread that
+        // JUCE takes for its message thread, with none running.
+        const auto resident = start();
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            auto instance = start();
+
+            {
+                OpenView open (instance->getController(), display);
+
+                if (! open.attached || captureFirstFrame (open.host).width == 0)
+                    fail ("the window did not open");
+
+                // A loaded machine may take a while to deliver the drop; one that took no effect
+                // within seconds is made again.
+                bool analysing = false;
+
+                for (int attempt = 0; attempt < 3 && ! analysing; ++attempt)
+                {
+                    if (! open.host.dropFile (song, dropX, dropY))
+                        fail ("no window to drop the file on");
+
+                    for (int wait = 0; wait < 100 && ! analysing; ++wait)
+                    {
+                        open.host.runFor (std::chrono::milliseconds (20));
+                        const auto image = capture (open.host);
+                        analysing = near (image.at (fileButtonX, fileButtonY), pressed) && ! near (image.at (openX, openY), openBoxIdle);
+                    }
+                }
+
+                keep (capture (open.host), "controller-last-dropped-" + std::to_string (round));
+
+                if (! analysing)
+                    fail ("round " + std::to_string (round) + ": the dropped file was not analysed");
+            }
+
+            const auto end = [&instance] { instance->terminate (brelt::vst3::PluginInstance::LastReleased::controller); };
+
+            if (onWorkerThread)
+                std::thread (end).join();
+            else
+                end();
+        }
+
+        endChild (0);
+    };
+
+    for (const auto onWorkerThread : { false, true })
+    {
+        SCOPED_TRACE (onWorkerThread ? "worker thread" : "main thread");
+        EXPECT_EXIT (endWhileAnalysing (onWorkerThread), ::testing::ExitedWithCode (0),
+                     ::testing::Not (::testing::HasSubstr ("JUCE Assertion failure")));
+    }
 }

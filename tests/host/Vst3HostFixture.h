@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -9,10 +10,22 @@
 namespace brelt::vst3
 {
 /** A test of the built plug-in (BRELT_VST3_BINARY): its library is entered once for each suite,
-    with the settings in a fresh folder, and after each test the plug-in must have reported no
-    failed assertion. */
-class Vst3HostFixture : public ::testing::Test
+    with the settings in a fresh folder.
+
+    Used as it is by tests that host the plug-in in a child process (a death test in the
+    "threadsafe" style, so that the child starts afresh and enters the library itself): the parent
+    reads what the child writes to its standard error, so nothing here captures it. The child ends
+    through endChild, which removes its own settings folder. */
+class Vst3ModuleFixture : public ::testing::Test
 {
+public:
+    /** Ends the child process with the exit code, once its settings folder is removed. */
+    [[noreturn]] static void endChild (int exitCode)
+    {
+        configHome.reset();
+        std::_Exit (exitCode);
+    }
+
 protected:
     static void SetUpTestSuite()
     {
@@ -29,6 +42,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (module->isLoaded()) << BRELT_VST3_BINARY << ": " << module->error;
+    }
+
+    inline static std::unique_ptr<ScopedConfigHome> configHome;
+    inline static std::unique_ptr<Vst3Module> module;
+};
+
+/** A test of the built plug-in in this process: after each test the plug-in must have reported no
+    failed assertion. */
+class Vst3HostFixture : public Vst3ModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        Vst3ModuleFixture::SetUp();
         capture = std::make_unique<StderrCapture>();
     }
 
@@ -41,8 +68,6 @@ protected:
         EXPECT_FALSE (containsAssertion (text)) << "the plug-in reported a failed assertion:\n" << text;
     }
 
-    inline static std::unique_ptr<ScopedConfigHome> configHome;
-    inline static std::unique_ptr<Vst3Module> module;
     std::unique_ptr<StderrCapture> capture;
 };
 } // namespace brelt::vst3

@@ -346,7 +346,7 @@ PluginInstance::~PluginInstance()
     terminate();
 }
 
-void PluginInstance::terminate()
+void PluginInstance::terminate (LastReleased last)
 {
     if (component.get() != nullptr)
         stop();
@@ -360,13 +360,31 @@ void PluginInstance::terminate()
     componentConnection.reset();
     controllerConnection.reset();
 
-    if (controller.get() != nullptr)
-        controller->terminate();
+    const auto terminateController = [this]
+    {
+        if (controller.get() != nullptr)
+            controller->terminate();
+    };
 
-    processor.reset();
+    const auto terminateComponent = [this]
+    {
+        processor.reset();
 
-    if (component.get() != nullptr)
-        component->terminate();
+        if (component.get() != nullptr)
+            component->terminate();
+    };
+
+    if (last == LastReleased::controller)
+    {
+        terminateComponent();
+        component.reset();
+        terminateController();
+    }
+    else
+    {
+        terminateController();
+        terminateComponent();
+    }
 
     controller.reset();
     component.reset();

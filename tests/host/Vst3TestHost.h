@@ -242,11 +242,22 @@ public:
     /** setProcessing (false), setActive (false); nothing when not started. */
     void stop();
 
+    /** Which half a host lets go of last as it ends the plug-in. JUCE's VST3 wrapper deletes the
+        processor with the last of the two: with the component, holding the message thread's lock,
+        or inside the controller's terminate(), without it. */
+    enum class LastReleased
+    {
+        component,
+        controller
+    };
+
     /** Ends the plug-in as a host does when it closes it: stops it, disconnects the two, terminates
-        the controller and the component and releases everything the host holds of them. What the
-        host got from them and still holds (a view, say) lives on, and with it whatever the
-        plug-in keeps for it. Only the destructor may follow. */
-    void terminate();
+        the controller and the component and releases everything the host holds of them, the
+        controller first unless asked otherwise (then the component is terminated and released
+        before the controller is terminated). What the host got from them and still holds (a view,
+        say) lives on, and with it whatever the plug-in keeps for it. Only the destructor may
+        follow. */
+    void terminate (LastReleased last = LastReleased::component);
 
     bool isStarted() const                              { return started; }
 

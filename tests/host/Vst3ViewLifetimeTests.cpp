@@ -25,13 +25,13 @@ using namespace brelt::vst3;
 
 namespace
 {
-using Vst3WindowOutlivingThePlugIn = Vst3HostFixture;
+using Vst3WindowOutlivingThePlugIn = Vst3ModuleFixture;
 
 /** Tells the parent what went wrong, by text and by the exit code. */
 [[noreturn]] void failChild (const char* what)
 {
     std::fprintf (stderr, "host: %s\n", what);
-    std::_Exit (1);
+    Vst3ModuleFixture::endChild (1);
 }
 
 /** The host's part: opens the window, ends the plug-in, then keeps using the window as a careless
@@ -67,7 +67,7 @@ using Vst3WindowOutlivingThePlugIn = Vst3HostFixture;
     if (view->getSize (&reported) != kResultTrue || reported.getWidth() != 597 || reported.getHeight() != 625)
         failChild ("the view does not report the size it was given");
 
-    std::_Exit (0);
+    Vst3ModuleFixture::endChild (0);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -870,6 +871,160 @@ TEST (PluginProcessorWindow, AProcessorDeletedBeforeItsWindowMakesTheWindowLetGo
         // as its editor (JUCE asserts otherwise as the processor goes).
         EXPECT_EQ (window->releases, 1);
         EXPECT_TRUE (window->releasedUnderLock);
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** Counts the parts of an object that went while the deleting thread held the message thread's
+    lock. */
+struct CountedAsItGoes
+{
+    explicit CountedAsItGoes (std::atomic<int>& countToUse) : count (countToUse) {}
+
+    ~CountedAsItGoes()
+    {
+        if (juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
+            ++count;
+    }
+
+    std::atomic<int>& count;
+};
+
+/** Goes as the processor does: a base after the lock's, a member, and the lock taken first thing. */
+class LockedAsItGoes final : private DestroyedUnderMessageLock,
+                             private CountedAsItGoes
+{
+public:
+    LockedAsItGoes (std::atomic<int>& count, int timeoutMillisecondsToUse, std::atomic<bool>& lockedToSet)
+        : CountedAsItGoes (count), member (count), timeoutMilliseconds (timeoutMillisecondsToUse), locked (lockedToSet)
+    {
+    }
+
+    ~LockedAsItGoes()
+    {
+        locked = lockForDestruction (timeoutMilliseconds);
+    }
+
+private:
+    CountedAsItGoes member;
+    int timeoutMilliseconds;
+    std::atomic<bool>& locked;
+};
+
+/** Deletes the object on a thread of its own, as a host may, while this (the message) thread
+    delivers; false when that did not end within a generous bound. */
+template <typename Object>
+bool deleteOnAHostsThread (std::unique_ptr<Object>& object)
+{
+    std::atomic<bool> deleted { false };
+    std::thread host ([&]
+    {
+        object.reset();
+        deleted = true;
+    });
+
+    const auto ended = brelt::test::pumpMessagesUntil ([&] { return deleted.load(); }, 20000);
+    host.join();
+    return ended;
+}
+
+/** Twenty minutes of a quiet tone as a 16-bit mono WAV: its analysis takes seconds even on a fast
+    machine. */
+juce::File writeLongWav (const juce::File& file)
+{
+    constexpr double rate = 8000.0;
+    constexpr int seconds = 20 * 60;
+    juce::AudioBuffer<float> buffer (1, (int) rate);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / (float) rate));
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 1, 16, {}, 0));
+
+    for (int second = 0; writer != nullptr && second < seconds; ++second)
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+
+    return file;
+}
+} // namespace
+
+TEST (PluginProcessorTeardown, OffTheMessageThreadTheLockIsHeldUntilTheLastBaseHasGone)
+{
+    // JUCE's VST3 wrapper deletes the processor on a host's thread when the host lets go of the
+    // edit controller last; the message thread meanwhile delivers (here: this thread, pumping).
+    std::atomic<int> partsGoneUnderLock { 0 };
+    std::atomic<bool> locked { false };
+    auto object = std::make_unique<LockedAsItGoes> (partsGoneUnderLock, 10000, locked);
+
+    EXPECT_TRUE (deleteOnAHostsThread (object));
+    EXPECT_TRUE (locked);
+    EXPECT_EQ (partsGoneUnderLock, 2) << "the member and the base after the lock's";
+
+    // On the message thread there is nothing to wait for.
+    partsGoneUnderLock = 0;
+    object = std::make_unique<LockedAsItGoes> (partsGoneUnderLock, 10000, locked);
+    object.reset();
+    EXPECT_TRUE (locked);
+    EXPECT_EQ (partsGoneUnderLock, 2);
+}
+
+TEST (PluginProcessorTeardown, AMessageThreadThatWaitsForTheDeletingThreadHoldsItUpOnlyForTheBound)
+{
+    // This thread, the message thread, waits for the deleting thread without delivering anything;
+    // the deletion must neither hang nor take the lock.
+    std::atomic<int> partsGoneUnderLock { 0 };
+    std::atomic<bool> locked { true };
+    auto object = std::make_unique<LockedAsItGoes> (partsGoneUnderLock, 100, locked);
+    juce::WaitableEvent deleted;
+
+    std::thread host ([&]
+    {
+        object.reset();
+        deleted.signal();
+    });
+
+    EXPECT_TRUE (deleted.wait (20000));
+    host.join();
+
+    EXPECT_FALSE (locked);
+    EXPECT_EQ (partsGoneUnderLock, 0);
+
+    // The lock's message, abandoned, passes harmlessly.
+    brelt::test::pumpMessages (50);
+}
+
+TEST (PluginProcessorTeardown, DeletedOnAHostsThreadWhileItPlaysAndAnalysesAFileRaisesNoAssertion)
+{
+    // Without the lock JUCE's graph goes with an update pending that the message thread may be
+    // delivering, and JUCE asserts (which fails this test); the processor's, the graph's, the file
+    // controller's and the settings' timers tick meanwhile.
+    brelt::test::TemporaryFolder folder;
+    const auto file = writeLongWav (folder.getChildFile ("long.wav"));
+    ASSERT_GT (file.getSize(), 1000000);
+
+    // Another processor keeps the shared parts (look-and-feel, settings file) alive, as other
+    // instances in a host do.
+    PluginProcessor other;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        auto processor = std::make_unique<PluginProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+
+        auto buffer = makeSignal (2, 512, (unsigned) round);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+            processor->processBlock (buffer, midi);
+
+        processor->getOfflineController().analyseFile (file.getFullPathName());
+        brelt::test::pumpMessages (round % 4 * 20);
+        ASSERT_TRUE (processor->getOfflineController().isAnalysing());
+        EXPECT_TRUE (deleteOnAHostsThread (processor));
     }
 }
 
