@@ -35,6 +35,8 @@ bool retryFor (int timeoutMilliseconds, Attempt attempt)
     return true;
 }
 
+constexpr const char* holderVariable = "BRELT_DISPLAY_LOCK_HOLDER";
+
 std::string lockFileFor (const char* display)
 {
     std::string name;
@@ -54,6 +56,12 @@ DisplayLock::DisplayLock (int timeoutMilliseconds)
     if (display == nullptr || *display == 0)
     {
         error = "no DISPLAY";
+        return;
+    }
+
+    if (const auto* holder = std::getenv (holderVariable); holder != nullptr && holder == std::to_string (::getppid()))
+    {
+        held = true;
         return;
     }
 
@@ -78,6 +86,8 @@ DisplayLock::DisplayLock (int timeoutMilliseconds)
         if (::fcntl (fd, F_SETLK, &whole) == 0)
         {
             descriptor = fd;
+            held = true;
+            ::setenv (holderVariable, std::to_string (::getpid()).c_str(), 1);
             return;
         }
 
@@ -105,7 +115,10 @@ DisplayLock::DisplayLock (int timeoutMilliseconds)
 DisplayLock::~DisplayLock()
 {
     if (descriptor >= 0)
+    {
+        ::unsetenv (holderVariable);
         ::close (descriptor);   // closing releases the process's record locks on the file
+    }
 }
 
 //==============================================================================

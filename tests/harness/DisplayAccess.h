@@ -14,7 +14,9 @@ namespace brelt::test
     A test that puts windows on the screen, moves the pointer, takes the keyboard focus or captures
     the screen holds this for as long as it does, and every such test on the same display waits for
     it. It is a POSIX record lock on a file in /tmp named after the display: the kernel lets it go
-    when the process ends, however it ends, and processes the test starts never hold it.
+    when the process ends, however it ends, and processes the test starts never hold it. A
+    process started by the holder (a death test's child) holds the display through its parent:
+    the holder names itself in the environment its children inherit.
 
     One per process (record locks of one process never exclude each other). Any thread. */
 class DisplayLock
@@ -25,11 +27,12 @@ public:
     ~DisplayLock();
 
     /** Whether this process holds the display; when not, getError says why. */
-    bool isHeld() const noexcept                { return descriptor >= 0; }
+    bool isHeld() const noexcept                { return held; }
     const std::string& getError() const noexcept { return error; }
 
 private:
     int descriptor = -1;
+    bool held = false;
     std::string error;
 
     DisplayLock (const DisplayLock&) = delete;
