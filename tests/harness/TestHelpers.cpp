@@ -37,24 +37,48 @@ void removeHome (const std::string& path)
         folder.deleteRecursively();
 }
 
+Deadline::Deadline (int milliseconds)
+    : end (juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds)
+{
+}
+
+bool Deadline::hasPassed() const noexcept
+{
+    // Wrap-safe: the counter wraps after 49 days.
+    return (juce::int32) (juce::Time::getMillisecondCounter() - end) >= 0;
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMilliseconds)
+namespace
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+bool pollUntil (const std::function<bool()>& predicate, int timeoutMilliseconds, const std::function<void()>& meanwhile)
+{
+    const Deadline deadline (timeoutMilliseconds);
 
     while (! predicate())
     {
-        if (juce::Time::getMillisecondCounter() >= deadline)
+        if (deadline.hasPassed())
             return predicate();
 
-        pumpMessages (5);
+        meanwhile();
     }
 
     return true;
+}
+} // namespace
+
+bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMilliseconds)
+{
+    return pollUntil (predicate, timeoutMilliseconds, [] { pumpMessages (5); });
+}
+
+bool waitUntil (const std::function<bool()>& predicate, int timeoutMilliseconds)
+{
+    return pollUntil (predicate, timeoutMilliseconds, [] { juce::Thread::sleep (1); });
 }
 
 TemporaryFolder::TemporaryFolder()

@@ -22,6 +22,24 @@ void pumpMessages (int milliseconds);
     last value. Message thread only. */
 bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMilliseconds);
 
+/** A moment some time from now: the bound of a loop that goes on until another thread has made
+    progress of its own. Any thread. */
+class Deadline
+{
+public:
+    explicit Deadline (int milliseconds);
+
+    bool hasPassed() const noexcept;
+
+private:
+    juce::uint32 end;
+};
+
+/** Waits, without running the message loop, until the predicate holds or the time runs out,
+    looking every millisecond; returns the predicate's last value. For progress that another
+    thread makes on its own. Any thread. */
+bool waitUntil (const std::function<bool()>& predicate, int timeoutMilliseconds);
+
 /** A temporary folder that exists for the lifetime of the object. */
 class TemporaryFolder
 {

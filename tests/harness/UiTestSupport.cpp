@@ -53,24 +53,82 @@ bool prepareDesktop()
     return true;
 }
 
-void sendThroughPeer (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool movePointer)
-{
-    if (movePointer)
-        juce::Desktop::setMousePosition ((window.getScreenPosition().toFloat() + local).roundToInt());
+TestDesktop::TestDesktop() = default;
 
-    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                                        juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation,
-                                        juce::Time::currentTimeMillis());
+TestDesktop::~TestDesktop()
+{
+    if (grab != nullptr && grab->isHeld())
+        grab->warp (corner.x, corner.y);
 }
 
-void clickThroughPeer (juce::Component& window, juce::Point<float> local)
+::testing::AssertionResult TestDesktop::acquire()
 {
-    for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+    // JUCE opens its own connection first, as the first Xlib call of the process.
+    if (! prepareDesktop())
+        return ::testing::AssertionFailure() << "no X display";
+
+    lock = std::make_unique<brelt::test::DisplayLock>();
+
+    if (! lock->isHeld())
+        return ::testing::AssertionFailure() << lock->getError();
+
+    grab = std::make_unique<brelt::test::PointerGrab>();
+
+    if (! grab->isHeld())
+        return ::testing::AssertionFailure() << grab->getError();
+
+    return movePointer (corner);
+}
+
+::testing::AssertionResult TestDesktop::movePointer (juce::Point<int> screenPosition)
+{
+    if (grab == nullptr || ! grab->isHeld())
+        return ::testing::AssertionFailure() << "the test has not acquired the desktop";
+
+    if (! grab->warp (screenPosition.x, screenPosition.y))
+        return ::testing::AssertionFailure() << grab->getError();
+
+    // The warp waited until the server reports the pointer there, and the server answers JUCE's
+    // own query (what the code under test asks) alike. No message loop runs: this may be called
+    // from inside a message callback.
+    if (const auto seen = juce::Desktop::getMousePosition(); seen != screenPosition)
+        return ::testing::AssertionFailure() << "JUCE sees the pointer at " << seen.toString() << ", not at " << screenPosition.toString();
+
+    return ::testing::AssertionSuccess();
+}
+
+void TestDesktop::send (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool movePointer)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
     {
-        sendThroughPeer (window, local, mods, false);
-        brelt::test::pumpMessages (20);
+        ADD_FAILURE() << "the window \"" << window.getName() << "\" is not on the desktop";
+        return;
     }
+
+    if (movePointer)
+    {
+        EXPECT_TRUE (this->movePointer (peer->localToGlobal (local).roundToInt()));
+    }
+
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
+void TestDesktop::click (juce::Component& window, juce::Point<float> local, bool movePointer)
+{
+    juce::Component::SafePointer<juce::Component> target (&window);
+    send (window, local, juce::ModifierKeys::leftButtonModifier, movePointer);
+    brelt::test::pumpMessages (20);
+
+    if (target == nullptr || target->getPeer() == nullptr)
+        return;
+
+    send (*target, local, {}, false);
+    brelt::test::pumpMessages (20);
 }
 
 juce::Image snapshot (juce::Component& component)

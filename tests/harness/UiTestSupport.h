@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tests/harness/DisplayAccess.h"
 #include "ui_toolkit/RobotoTypefaceLookAndFeel.h"
 
 namespace tavrel::test
@@ -68,15 +70,50 @@ void ignoreXErrors();
     non-fatal (ignoreXErrors). Tests that need a desktop skip themselves when it returns false. */
 bool prepareDesktop();
 
-/** Delivers a mouse event to a window on the desktop at a window-local position through its peer,
-    as the pointer's own would come; the real pointer is first moved there unless told not to
-    (where its own motion must not move a click). Does not pump the message loop. */
-void sendThroughPeer (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods,
-                      bool movePointer = true);
+/** The desktop for one display test, held from SetUp to the end of the test: the display's
+    lock (other test processes on the same X server wait), and the real pointer grabbed away from
+    every window (PointerGrab).
 
-/** A left click through the peer at a window-local position, the real pointer left where it is:
-    a press, then a release, the message loop pumped for 20 ms after each. Message thread only. */
-void clickThroughPeer (juce::Component& window, juce::Point<float> local);
+    So every pointer event a window handles is one the test delivered through its peer (send,
+    click). The real pointer still moves, before each event unless told not to, for what JUCE
+    asks of it directly (Component::isMouseOver, Desktop::getMousePosition), but no window hears
+    of that move. Without the grab, X reports the move (or a window mapped under the pointer) to
+    JUCE some time later, and JUCE handles it as a move with no button: an injected press then
+    ends, as a click, wherever the pointer is.
+
+    Declare it before the test's windows, so that they go first. Message thread only. */
+class TestDesktop
+{
+public:
+    TestDesktop();
+    ~TestDesktop();
+
+    /** Takes the desktop: waits for the display's lock, grabs the pointer and moves it to the
+        screen's top-left corner. Call after prepareDesktop said there is a display. */
+    ::testing::AssertionResult acquire();
+
+    /** Moves the real pointer to a screen position and waits until the display reports it there.
+        Does not pump the message loop. */
+    ::testing::AssertionResult movePointer (juce::Point<int> screenPosition);
+
+    /** Delivers a mouse event to a window at a window-local position through its peer, as the
+        pointer's own would come, the real pointer first moved there unless told not to. A failure
+        (no desktop, a window without a peer) fails the test. Does not pump the message loop. */
+    void send (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool movePointer = true);
+
+    /** A left click at a window-local position: a press, then a release, the message loop pumped
+        for 20 ms after each. The release goes nowhere when the press closed the window. */
+    void click (juce::Component& window, juce::Point<float> local, bool movePointer = true);
+
+    /** Where acquire puts the pointer, and where it goes back at the end: away from the windows. */
+    static constexpr juce::Point<int> corner { 0, 0 };
+
+private:
+    std::unique_ptr<brelt::test::DisplayLock> lock;
+    std::unique_ptr<brelt::test::PointerGrab> grab;
+
+    JUCE_DECLARE_NON_COPYABLE (TestDesktop)
+};
 
 /** A mouse event on a component as JUCE would deliver it. */
 juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,

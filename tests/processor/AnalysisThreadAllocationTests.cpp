@@ -3,16 +3,15 @@
 // host far ahead of real time, whose blocks the audio thread analyses itself, allocates nothing
 // either.
 
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "instrumentation/AudioThreadChecks.h"
+#include "tests/harness/TestHelpers.h"
 
 namespace
 {
@@ -51,8 +50,11 @@ void playCounting (int blockSize, double seconds, bool paced, const std::functio
             processor.processBlock (buffer, midi);
         }
 
-        while (paced && node.getNumQueuedBlocks() > 100)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        if (paced)
+        {
+            ASSERT_TRUE (brelt::test::waitUntil ([&node] { return node.getNumQueuedBlocks() <= 100; }, 30000))
+                << "the worker does not follow";
+        }
     }
 
     onEnd (node);

@@ -19,6 +19,7 @@
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/AnalysisWorker.h"
 #include "plugin/processor/PluginProcessor.h"
+#include "tests/harness/TestHelpers.h"
 
 // Readable failures: the tuning and the six keys with their scores.
 void PrintTo (const AnalysisResult& result, std::ostream* out)
@@ -273,15 +274,12 @@ TEST (AnalysisThread, TheWorkerAnalysesAndPublishesWithoutBeingAsked)
         processor.processBlock (block, midi);
         start += numSamples;
 
-        while (node.getNumQueuedBlocks() > 20)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_TRUE (brelt::test::waitUntil ([&node] { return node.getNumQueuedBlocks() <= 20; }, 30000))
+            << "the worker does not follow";
     }
 
     // getResult would analyse what is still queued itself; wait for the worker to do it.
-    for (int attempt = 0; attempt < 500 && node.getNumQueuedBlocks() > 0; ++attempt)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-    EXPECT_EQ (node.getNumQueuedBlocks(), 0);
+    EXPECT_TRUE (brelt::test::waitUntil ([&node] { return node.getNumQueuedBlocks() == 0; }, 30000));
     EXPECT_EQ (node.getNumDroppedBlocks(), 0);
     ASSERT_GT (direct.back().tuningFrequency, 0.0f);
     EXPECT_EQ (node.getResult(), direct.back());
@@ -431,16 +429,18 @@ TEST (AnalysisWorker, ABlockQueuedWhileTheWorkerFallsAsleepWakesIt)
             ++sleptBefore;
 
         worker.handOff (block, false);
+        ASSERT_TRUE (brelt::test::waitUntil ([&worker] { return worker.getNumQueuedBlocks() == 0; }, 5000)) << "round " << round;
+    }
 
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-
-        while (worker.getNumQueuedBlocks() > 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::microseconds (50));
-
-        ASSERT_EQ (worker.getNumQueuedBlocks(), 0) << "round " << round;
+    // A busy machine may never have let the worker fall asleep within a pause: one block more,
+    // handed over once it certainly has.
+    if (sleptBefore == 0)
+    {
+        ASSERT_TRUE (brelt::test::waitUntil ([&worker] { return worker.isAsleep(); }, 30000)) << "the worker never sleeps";
+        worker.handOff (block, false);
+        EXPECT_TRUE (brelt::test::waitUntil ([&worker] { return worker.getNumQueuedBlocks() == 0; }, 5000));
     }
 
     worker.stopThread();
-    EXPECT_GT (sleptBefore, 0);     // the worker did fall asleep between blocks
     EXPECT_EQ (worker.getNumDroppedBlocks(), 0);
 }

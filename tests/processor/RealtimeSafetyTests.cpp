@@ -13,6 +13,7 @@
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
 #include "instrumentation/AudioThreadChecks.h"
+#include "tests/harness/TestHelpers.h"
 
 using brelt::test::getAllocationCount;
 using brelt::test::getContendedLockCount;
@@ -173,8 +174,13 @@ TEST_F (RealtimeSafety, TheMessageThreadsChangesNeverMakeTheAudioThreadWait)
 {
     resetAudioThreadCounts();
     std::atomic<bool> done { false };
+    std::atomic<int> steps { 0 };
 
     std::thread audio ([&] {
+        // The blocks start once the message thread is at work, however late a busy machine
+        // schedules it.
+        EXPECT_TRUE (brelt::test::waitUntil ([&] { return steps.load() > 0; }, 30000));
+
         for (int block = 20; block < 420; ++block)
         {
             const ScopedCounting counting;
@@ -189,10 +195,10 @@ TEST_F (RealtimeSafety, TheMessageThreadsChangesNeverMakeTheAudioThreadWait)
     auto& controller = processor.getRealtimeController();
     const auto keyA = tavrel::MusicTheory::parseKeyText ("G:maj");
     const auto keyB = tavrel::MusicTheory::parseKeyText ("Eb:min");
-    int step = 0;
 
     while (! done)
     {
+        const auto step = steps.load();
         controller.setGain ((float) (step % 10) / 10.0f);
         controller.setFoldKeys (step % 2 == 0);
         controller.setChords (step % 3 == 0);
@@ -202,11 +208,11 @@ TEST_F (RealtimeSafety, TheMessageThreadsChangesNeverMakeTheAudioThreadWait)
         if (auto* analysis = processor.getAnalysisProcessor())
             controller.setResult (analysis->getResult());
 
-        ++step;
+        ++steps;
     }
 
     audio.join();
 
     EXPECT_EQ (getContendedLockCount(), 0);
-    EXPECT_GT (step, 0);
+    EXPECT_GT (steps.load(), 0);
 }

@@ -25,15 +25,19 @@ TEST (FileDialogDisplay, OpensOverTheWindowAndCancelledTurnsTheOpenButtonOff)
     if (! tavrel::test::prepareDesktop())
         GTEST_SKIP() << "needs an X display";
 
+    tavrel::test::TestDesktop desktop;
+    ASSERT_TRUE (desktop.acquire());
+
     // Away from the screen's centre, where JUCE alone would put the dialog.
     EditorHarness harness;
     auto& editor = harness.openOnDesktop (ViewController::filePage, { 660, 0 });
 
     auto& button = editor.getFilePage().getOpenButton();
-    tavrel::test::clickThroughPeer (editor, editor.getLocalArea (&button, button.getLocalBounds()).getCentre().toFloat());
+    desktop.click (editor, editor.getLocalArea (&button, button.getLocalBounds()).getCentre().toFloat());
     ASSERT_TRUE (pumpMessagesUntil ([] { return findFileDialog() != nullptr; }, 5000)) << "no dialog";
 
     juce::Component::SafePointer<juce::FileChooserDialogBox> dialog (findFileDialog());
+    ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), MainContentOffline::dialogTitle);
     EXPECT_EQ (dialog->getScreenBounds().getCentre(), editor.getScreenBounds().getCentre());
     EXPECT_TRUE (button.getToggleState());

@@ -32,6 +32,9 @@ TEST (HelpPageDisplay, AClickOnTheMissingManualSaysItIsNotInstalledAndOtherLinks
     if (! tavrel::test::prepareDesktop())
         GTEST_SKIP() << "needs an X display";
 
+    tavrel::test::TestDesktop desktop;
+    ASSERT_TRUE (desktop.acquire());
+
     ASSERT_FALSE (BRELT::HelpView::getManualFile().exists()) << "the manual is installed here";
 
     juce::StringArray opened;
@@ -49,11 +52,12 @@ TEST (HelpPageDisplay, AClickOnTheMissingManualSaysItIsNotInstalledAndOtherLinks
         };
 
         EXPECT_EQ (findDialog (BRELT::HelpView::manualMissingTitle), nullptr);
-        tavrel::test::clickThroughPeer (editor, rowCentre (0));
+        desktop.click (editor, rowCentre (0));
         ASSERT_TRUE (pumpMessagesUntil ([] { return findDialog (BRELT::HelpView::manualMissingTitle) != nullptr; }, 2000))
             << "nothing told the user";
 
         juce::Component::SafePointer<tavrel::Dialog> dialog (findDialog (BRELT::HelpView::manualMissingTitle));
+        ASSERT_NE (dialog, nullptr);
         EXPECT_TRUE (dialog->getMessage().getText().startsWith ("The user manual is not installed."));
         EXPECT_EQ (dialog->getType(), 2);
         EXPECT_TRUE (opened.isEmpty());
@@ -63,7 +67,7 @@ TEST (HelpPageDisplay, AClickOnTheMissingManualSaysItIsNotInstalledAndOtherLinks
         EXPECT_TRUE (pumpMessagesUntil ([&dialog] { return dialog == nullptr; }, 2000));
 
         // The product page opens as before, with no dialog.
-        tavrel::test::clickThroughPeer (editor, rowCentre (1));
+        desktop.click (editor, rowCentre (1));
         EXPECT_EQ (opened, juce::StringArray ({ BRELT::HelpView::getProductPageUrl().toString (false) }));
         EXPECT_EQ (findDialog (BRELT::HelpView::manualMissingTitle), nullptr);
 

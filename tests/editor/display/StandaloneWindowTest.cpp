@@ -2,17 +2,21 @@
 // built program, drives it with xdotool, captures the screen with ImageMagick's import and probes
 // the captures at the window's reference coordinates, found relative to the editor (located by
 // its background colour). The captures are kept in a folder the test prints, for a person to look
-// at.
+// at. The test holds the display's lock throughout: its real clicks would land in other tests'
+// windows, and their windows would show in its captures.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tests/harness/DisplayAccess.h"
+#include "tests/harness/TestHelpers.h"
 #include "tests/harness/UiTestSupport.h"
 
 namespace
@@ -113,7 +117,12 @@ protected:
         for (auto* program : { "xdotool", "import" })
             ASSERT_TRUE (isInstalled (program)) << program << " is missing: run scripts/setup.sh";
 
-        shots = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("brelt-window-test");
+        lock = std::make_unique<brelt::test::DisplayLock>();
+        ASSERT_TRUE (lock->isHeld()) << lock->getError();
+
+        // One folder per display: tests on other displays may run meanwhile.
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).retainCharacters ("0123456789.");
+        shots = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("brelt-window-test-" + display);
         shots.deleteRecursively();
         ASSERT_TRUE (shots.createDirectory());
         std::cout << "Screenshots: " << shots.getFullPathName() << std::endl;
@@ -165,27 +174,57 @@ protected:
     }
 
     /** Captures the whole screen into the screenshot folder and finds the editor in it, as wide
-        as the zoom makes it. */
-    Capture capture (const juce::String& name, int width = editorWidth)
+        as the zoom makes it. The program draws in its own time, later on a busy machine: until a
+        capture has the editor and shows what the step leads to, it is taken again, for at most
+        the timeout. The test's own checks then say what is wrong with the last one. */
+    Capture capture (const juce::String& name, int width = editorWidth,
+                     const std::function<bool (const Capture&)>& shows = nullptr, int timeout = 10000)
+    {
+        std::optional<Capture> shot;
+
+        for (const auto start = juce::Time::getMillisecondCounter();;)
+        {
+            shot = captureOnce (name, width);
+
+            if ((shot.has_value() && (shows == nullptr || shows (*shot)))
+                || juce::Time::getMillisecondCounter() - start > (juce::uint32) timeout)
+                break;
+
+            pause (200);
+        }
+
+        if (! shot.has_value())
+        {
+            ADD_FAILURE() << "no editor on the screen, or import could not capture it";
+            return {};
+        }
+
+        editorOrigin = shot->editor;
+        return *shot;
+    }
+
+    std::optional<Capture> captureOnce (const juce::String& name, int width) const
     {
         const auto file = shots.getChildFile (name + ".png");
-        Capture shot;
 
         if (! run ({ "import", "-window", "root", file.getFullPathName() }))
+            return std::nullopt;
+
+        Capture shot;
+        shot.image = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB);
+
+        if (const auto editor = findEditor (shot.image, width))
         {
-            ADD_FAILURE() << "import could not capture the screen";
+            shot.editor = *editor;
             return shot;
         }
 
-        shot.image = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::ARGB);
-        shot.editor = findEditor (shot.image, width);
-        editorOrigin = shot.editor;
-        return shot;
+        return std::nullopt;
     }
 
     /** The top-left corner of the editor: the start of the first run, top down, of at least the
         editor's width of its background colour (its top rows are background from edge to edge). */
-    static juce::Point<int> findEditor (const juce::Image& image, int width)
+    static std::optional<juce::Point<int>> findEditor (const juce::Image& image, int width)
     {
         for (int y = 0; y < image.getHeight(); ++y)
         {
@@ -196,14 +235,14 @@ protected:
                 run = image.getPixelAt (x, y) == windowBackground ? run + 1 : 0;
 
                 if (run == width)
-                    return { x - width + 1, y };
+                    return juce::Point<int> (x - width + 1, y);
             }
         }
 
-        ADD_FAILURE() << "no editor found on the screen";
-        return {};
+        return std::nullopt;
     }
 
+    std::unique_ptr<brelt::test::DisplayLock> lock;
     juce::File shots;
     juce::ChildProcess standalone;
     juce::Point<int> editorOrigin;
@@ -221,11 +260,13 @@ bool showsKeyAndTuning (const Capture& shot)
 TEST_F (StandaloneWindow, ShowsItsPagesWhereTheyBelongAndAnalysesAFileFromTheOpenButton)
 {
     pointerAway();
-    pause (1000);
 
     // The real-time page as the window opens: keyboard area hidden, analysis running, no result.
     {
-        const auto shot = capture ("1-realtime");
+        const auto shot = capture ("1-realtime", editorWidth, [] (const Capture& s)
+        {
+            return s.height() == 531 && s.is (310, 26, pressed) && s.is (450, 386, pressed);
+        });
         EXPECT_EQ (shot.height(), 531);
         EXPECT_TRUE (shot.is (3, 3, windowBackground));
 
@@ -252,7 +293,10 @@ TEST_F (StandaloneWindow, ShowsItsPagesWhereTheyBelongAndAnalysesAFileFromTheOpe
     // Help, then preferences, then back to the real-time page through the close button.
     click ({ 536, 27 });
     {
-        const auto shot = capture ("2-help");
+        const auto shot = capture ("2-help", editorWidth, [] (const Capture& s)
+        {
+            return s.count ({ 191, 73, 215, 75 }, logoBubbles, 16) > 100 && s.count ({ 526, 16, 20, 22 }, brightText, 8) > 20;
+        });
         EXPECT_TRUE (shot.is (30, 200, panel));
         EXPECT_GT (shot.count ({ 191, 73, 215, 75 }, logoBubbles, 16), 100) << "the maker's logo";
         EXPECT_GT (shot.count ({ 526, 16, 20, 22 }, brightText, 8), 20) << "help icon on";
@@ -262,19 +306,26 @@ TEST_F (StandaloneWindow, ShowsItsPagesWhereTheyBelongAndAnalysesAFileFromTheOpe
 
     click ({ 561, 27 });
     {
-        const auto shot = capture ("3-preferences");
+        const auto shot = capture ("3-preferences", editorWidth, [] (const Capture& s)
+        {
+            return s.count ({ 223, 359, 38, 30 }, juce::Colours::white, 40) > 20 && s.is (155, 334, pageText, 24);
+        });
         EXPECT_TRUE (shot.is (30, 200, panel));
         EXPECT_TRUE (shot.is (155, 334, pageText, 24)) << "the tuning option is ticked";
         EXPECT_GT (shot.count ({ 223, 359, 38, 30 }, juce::Colours::white, 40), 20) << "zoom text";
     }
 
     click ({ 556, 70 });
-    EXPECT_TRUE (capture ("4-back").is (310, 26, pressed)) << "Realtime on again";
+    const auto isBack = [] (const Capture& s) { return s.is (310, 26, pressed) && s.is (298, 92, ringBackground); };
+    EXPECT_TRUE (isBack (capture ("4-back", editorWidth, isBack))) << "Realtime on again";
 
     // The file page, then a real audio file through its own open dialog.
     click ({ 256, 26 });
     {
-        const auto shot = capture ("5-file");
+        const auto shot = capture ("5-file", editorWidth, [] (const Capture& s)
+        {
+            return s.is (230, 26, pressed) && s.is (425, 440, darkControl);
+        });
         EXPECT_TRUE (shot.is (310, 26, modeOff));
         EXPECT_TRUE (shot.is (230, 26, pressed)) << "File on";
         EXPECT_TRUE (shot.is (425, 440, darkControl)) << "Open button";
@@ -316,27 +367,13 @@ TEST_F (StandaloneWindow, ShowsItsPagesWhereTheyBelongAndAnalysesAFileFromTheOpe
 
     pointerAway();
 
-    std::optional<Capture> result;
-
-    for (auto start = juce::Time::getMillisecondCounter(); juce::Time::getMillisecondCounter() - start < 30000;)
-    {
-        auto shot = capture ("7-result");
-
-        if (showsKeyAndTuning (shot))
-        {
-            result = shot;
-            break;
-        }
-
-        pause (500);
-    }
-
-    ASSERT_TRUE (result.has_value()) << "no key and tuning appeared";
-    EXPECT_TRUE (result->is (298, 92, bestArc, 12)) << "the best key's arc at twelve o'clock";
+    const auto result = capture ("7-result", editorWidth, showsKeyAndTuning, 60000);
+    ASSERT_TRUE (showsKeyAndTuning (result)) << "no key and tuning appeared";
+    EXPECT_TRUE (result.is (298, 92, bestArc, 12)) << "the best key's arc at twelve o'clock";
     // Off again (the gradient of "on" is far brighter); the pointer left the button while the dialog
     // was modal, so its hover dimming may still show.
-    EXPECT_TRUE (result->is (425, 440, darkControl, 4)) << "the open button is off again";
-    EXPECT_TRUE (result->is (230, 26, pressed)) << "still on the file page";
+    EXPECT_TRUE (result.is (425, 440, darkControl, 4)) << "the open button is off again";
+    EXPECT_TRUE (result.is (230, 26, pressed)) << "still on the file page";
 }
 
 //==============================================================================
@@ -353,15 +390,13 @@ protected:
             GTEST_SKIP() << "no X display: run under xvfb-run";
 
         previousConfigHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-        configHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("brelt-window-zoom-config");
-        configHome.deleteRecursively();
         const auto settings = configHome.getChildFile ("tavrel/BRELT/BRELT.settings");
         ASSERT_TRUE (settings.getParentDirectory().createDirectory());
         ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                                                "  <VALUE name=\"zoomFactor\" val=\"0.8\"/>\n</PROPERTIES>\n"));
 
         // The program inherits the folder of its settings from this process.
-        ::setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", configHome.getFolder().getFullPathName().toRawUTF8(), 1);
         StandaloneWindow::SetUp();
     }
 
@@ -373,28 +408,27 @@ protected:
             ::unsetenv ("XDG_CONFIG_HOME");
         else
             ::setenv ("XDG_CONFIG_HOME", previousConfigHome.toRawUTF8(), 1);
-
-        configHome.deleteRecursively();
     }
 
     static int zoomed (int edge)    { return (int) std::nearbyint ((float) edge * zoom); }
 
-    juce::File configHome;
+    brelt::test::TemporaryFolder configHome;
     juce::String previousConfigHome;
 };
 
 TEST_F (StandaloneWindowAtZoom, OpensAtTheZoomedSizeAndFollowsTheKeyboard)
 {
     pointerAway();
-    pause (1000);
+
+    const auto ofHeight = [] (int height) { return [height] (const Capture& s) { return std::abs (s.height() - height) <= 1; }; };
 
     // The editor's background runs down its left edge over its whole height.
-    const auto closed = capture ("zoom-1-hidden", zoomed (597));
+    const auto closed = capture ("zoom-1-hidden", zoomed (597), ofHeight (zoomed (531)));
     EXPECT_NEAR (closed.height(), zoomed (531), 1);
 
     // The footer bar shows the keyboard; the window grows to the tall height at the same zoom.
     click ({ zoomed (300), zoomed (486) });
-    const auto open = capture ("zoom-2-shown", zoomed (597));
+    const auto open = capture ("zoom-2-shown", zoomed (597), ofHeight (zoomed (625)));
     EXPECT_NEAR (open.height(), zoomed (625), 1);
     EXPECT_EQ (open.editor, closed.editor);
 }

@@ -52,8 +52,6 @@ PluginEditor& EditorHarness::openOnDesktop (int view, juce::Point<int> topLeft)
 {
     open();
     views().setView (view);
-    juce::Desktop::setMousePosition ({ 5, 5 });
-    pumpMessages (20);
     editor->setTopLeftPosition (topLeft);
     editor->addToDesktop (0);
     editor->setVisible (true);

@@ -26,8 +26,8 @@ public:
     PluginEditor& openAndSettle();
 
     /** Opens a window showing a page as a window of its own on the desktop, at topLeft on the
-        screen, with the real pointer moved out of its way to the screen's corner (a fresh X server
-        puts it in the centre). Needs an X display. */
+        screen. Needs the desktop held (tavrel::test::TestDesktop), which keeps the real pointer
+        out of its way. */
     PluginEditor& openOnDesktop (int view, juce::Point<int> topLeft);
 
     void close()                                    { editor.reset(); }

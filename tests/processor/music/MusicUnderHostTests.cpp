@@ -283,7 +283,9 @@ TEST (MusicUnderHost, EightInstancesOnEightThreadsEachFindTheirOwnMusicsKey)
     bool lastMatch = true;
     juce::String lastFolder;
 
-    for (int step = 0; ! all (&Instance::played) || step < 20; ++step)
+    const brelt::test::Deadline deadline (300000);
+
+    for (int step = 0; (! all (&Instance::played) || step < 20) && ! deadline.hasPassed(); ++step)
     {
         auto& processor = *instances[random() % instances.size()].processor;
         lastZoom = 0.5f + (float) (random() % 101) / 100.0f;
@@ -302,11 +304,14 @@ TEST (MusicUnderHost, EightInstancesOnEightThreadsEachFindTheirOwnMusicsKey)
     brelt::test::pumpMessages (Settings::saveDelayMilliseconds + 300);
 
     const auto released = releaseAll();
+
+    // The instances wrote the file as they went: the reader finds it, however late it runs.
+    EXPECT_TRUE (brelt::test::waitUntil ([&reads] { return reads.load() > 0; }, 10000)) << "the settings file was never read";
     stopReading = true;
     reader.join();
 
     ASSERT_TRUE (released);
-    EXPECT_GT (reads.load(), 0);
+    EXPECT_TRUE (all (&Instance::played));
     EXPECT_EQ (damagedReads.load(), 0);
 
     for (size_t i = 0; i < pieces.size(); ++i)

@@ -497,8 +497,17 @@ struct StuckEngine
         return isHeld;
     }
 
+    /** The jobs that have come to the engine so far. */
+    static std::atomic<int>& arrivals()
+    {
+        static std::atomic<int> count { 0 };
+        return count;
+    }
+
     static int create (pROSiLIf*& instance, float sampleRate, int numChannels)
     {
+        ++arrivals();
+
         while (held())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
@@ -519,20 +528,25 @@ TEST (CraftedFileTest, AStuckAnalysisIsNeverWaitedFor)
     const auto good = folder.getChildFile ("good.wav");
     ASSERT_TRUE (brelt::test::writeAudioFile (good, rate, 2, 16, 3 * numFrames, brelt::test::cMajorCadence (rate, 3 * numFrames, 440.0)));
     StuckEngine::held() = true;
+    StuckEngine::arrivals() = 0;
 
-    // Code that waited for the stuck job would be let go by this after 5 s, and fail below.
+    // Code that waited for the stuck job would be let go by this after a minute, and fail below.
     std::atomic<bool> done { false };
     std::atomic<bool> released { false };
     std::thread watchdog ([&]
     {
-        for (int i = 0; i < 500 && ! done; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
+        brelt::test::waitUntil ([&done] { return done.load(); }, 60000);
         released = true;
         StuckEngine::held() = false;
     });
 
-    const auto elapsedSeconds = [] (auto start) { return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(); };
+    const juce::ScopeGuard endWatchdog { [&]
+    {
+        done = true;
+
+        if (watchdog.joinable())
+            watchdog.join();
+    } };
 
     {
         auto processor = std::make_unique<PluginProcessor>();
@@ -540,14 +554,13 @@ TEST (CraftedFileTest, AStuckAnalysisIsNeverWaitedFor)
 
         controller.setEngineFactory (StuckEngine::factory());
         controller.analyseFile (good.getFullPathName());
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        ASSERT_TRUE (brelt::test::waitUntil ([] { return StuckEngine::arrivals() == 1; }, 30000)) << "the job never reached the engine";
         ASSERT_TRUE (controller.isAnalysing());
 
         // Another analysis: the stuck job is let go at once and the new one runs to its result.
         controller.setEngineFactory ({});
-        auto start = std::chrono::steady_clock::now();
         controller.analyseFile (good.getFullPathName());
-        EXPECT_LT (elapsedSeconds (start), 2.0);
+        EXPECT_FALSE (released) << "the new analysis waited for the stuck job";
 
         ASSERT_TRUE (brelt::test::pumpMessagesUntil ([&] { return ! controller.isAnalysing(); }, 30000));
         EXPECT_EQ (controller.getFailure(), FileFailure::none);
@@ -556,10 +569,9 @@ TEST (CraftedFileTest, AStuckAnalysisIsNeverWaitedFor)
         // Closing the plug-in while a stuck job is in work.
         controller.setEngineFactory (StuckEngine::factory());
         controller.analyseFile (good.getFullPathName());
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        start = std::chrono::steady_clock::now();
+        ASSERT_TRUE (brelt::test::waitUntil ([] { return StuckEngine::arrivals() == 2; }, 30000)) << "the job never reached the engine";
         processor.reset();
-        EXPECT_LT (elapsedSeconds (start), 2.0);
+        EXPECT_FALSE (released) << "closing waited for the stuck job";
     }
 
     // Waiting for the jobs left behind gives up at its bound while the engine holds them.

@@ -1,6 +1,5 @@
 // File analyses through the controller of a whole processor, with the real engine.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "tests/processor/offline/AudioFileWriter.h"
 #include "tests/processor/offline/SpecialFiles.h"
 #include "tests/processor/offline/StalledFile.h"
+#include "tests/processor/offline/StandInEngine.h"
 
 namespace
 {
@@ -110,8 +110,10 @@ protected:
     /** A minute at a high rate: a job stopped soon after its start is stopped in the middle. */
     juce::File writeLongFile()
     {
-        return writeSine ("long.wav", 96000.0, 2, 16, 60 * 96000);
+        return writeSine ("long.wav", 96000.0, 2, 16, longFileFrames);
     }
+
+    static constexpr juce::int64 longFileFrames = 60 * 96000;
 
     float synthTuning()                 { return processor->getSynth()->getTuningParameter().get(); }
 
@@ -424,19 +426,24 @@ TEST_F (OfflineAnalysisTest, NewAnalysisStopsTheRunningOneFirst)
 
 TEST_F (OfflineAnalysisTest, ClosingThePluginDuringAnAnalysisStopsItPromptly)
 {
-    const auto file = writeLongFile();
+    // An engine that takes a millisecond over each block spends seconds on the minute of audio:
+    // closed in its first blocks, the analysis must not have gone on to the end.
+    auto& log = brelt::test::EngineLog::get();
+    log.clear();
+    log.slow = true;
+    controller().setEngineFactory (brelt::test::standInFactory());
 
+    const auto file = writeLongFile();
     controller().analyseFile (file.getFullPathName());
-    brelt::test::pumpMessages (firstTickMilliseconds / 2);
-    ASSERT_TRUE (controller().isAnalysing());
+    ASSERT_TRUE (brelt::test::waitUntil ([&log] { return log.framesProcessed.load() > 0; }, 30000)) << "no block reached the engine";
 
     controller().removeListener (&recorder);
     processor->getViewController().removeListener (&recorder);
-
-    const auto start = std::chrono::steady_clock::now();
     processor.reset();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
 
-    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 1000);
+    EXPECT_LT (log.framesProcessed.load(), longFileFrames) << "closing waited for the analysis to end";
+
+    // Nothing of it runs on into the next test, which the log may serve.
+    EXPECT_TRUE (OfflineController::waitForLeftJobs (10000));
 }
 } // namespace

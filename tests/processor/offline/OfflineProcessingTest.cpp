@@ -18,109 +18,15 @@
 #include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/AudioFileWriter.h"
 #include "tests/processor/offline/SpecialFiles.h"
+#include "tests/processor/offline/StandInEngine.h"
 #include "tests/processor/offline/StalledFile.h"
 
 namespace
 {
+using brelt::test::EngineLog;
+using brelt::test::standInFactory;
 using brelt::test::TemporaryFolder;
 using brelt::test::writeAudioFile;
-
-/** What the stand-in engines saw. Written by the analysis thread, read by the test once the thread
-    has ended. */
-struct EngineLog
-{
-    std::atomic<int> creates { 0 };
-    std::atomic<int> numChannels { 0 };
-    std::atomic<float> sampleRate { 0.0f };
-    std::atomic<juce::int64> framesProcessed { 0 };
-    std::atomic<int> queries { 0 };             // getResult calls, both templates
-    std::atomic<int> templatesQueried { 0 };    // template indexes in call order, as decimal digits
-    std::atomic<bool> slow { false };           // sleep in every process call
-    std::atomic<bool> held { false };           // every process call waits while this is set
-
-    static EngineLog& get()
-    {
-        static EngineLog log;
-        return log;
-    }
-
-    void clear()
-    {
-        creates = 0;
-        numChannels = 0;
-        sampleRate = 0.0f;
-        framesProcessed = 0;
-        queries = 0;
-        templatesQueried = 0;
-        slow = false;
-        held = false;
-    }
-};
-
-/** Answers query n (counting both templates) with tuning 440 + n and C major best. */
-class StandInEngine final : public pROSiLIf
-{
-public:
-    int getMaximumNumberOfInputFrames() override    { return 16384; }
-
-    int process (float**, int numFrames) override
-    {
-        auto& log = EngineLog::get();
-        log.framesProcessed += numFrames;
-
-        if (log.slow)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        while (log.held)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        return success;
-    }
-
-    pROSiLResultIf& getResult (pROSiLResultIf& result, int templateIndex, int* status) override
-    {
-        auto& log = EngineLog::get();
-        const auto callIndex = log.queries++;
-        log.templatesQueried = log.templatesQueried * 10 + templateIndex;
-
-        auto* keys = new KeyResult();
-        keys->tuningFrequency = 440.0f + (float) callIndex;
-        keys->keys.push_back (std::make_unique<KeyCandidate> (std::make_unique<KeyId> (0, 0), 0.6f));
-        keys->keys.push_back (std::make_unique<KeyCandidate> (std::make_unique<KeyId> (9, 1), 0.3f));
-        result.setResult (keys);
-
-        if (status != nullptr)
-            *status = success;
-
-        return result;
-    }
-
-    void reset() override {}
-};
-
-int createStandIn (pROSiLIf*& instance, float sampleRate, int numChannels)
-{
-    auto& log = EngineLog::get();
-    ++log.creates;
-    log.sampleRate = sampleRate;
-    log.numChannels = numChannels;
-    instance = new StandInEngine();
-    return pROSiLIf::success;
-}
-
-void destroyStandIn (pROSiLIf*& instance)
-{
-    delete instance;
-    instance = nullptr;
-}
-
-EngineFactory standInFactory()
-{
-    EngineFactory factory;
-    factory.create = &createStandIn;
-    factory.destroy = &destroyStandIn;
-    return factory;
-}
 
 class OfflineProcessingTest : public ::testing::Test
 {
@@ -537,7 +443,7 @@ TEST_F (OfflineProcessingTest, AFileAnotherProgramHoldsIsWaitedForOnlyUntilTheJo
     {
         OfflineProcessing job (held.file, info, formats, standInFactory());
         job.startThread();
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        EXPECT_TRUE (brelt::test::waitUntil ([&held] { return held.isAwaited(); }, 30000)) << "the job never opened the file";
         EXPECT_TRUE (job.isThreadRunning());
 
         job.signalThreadShouldExit();

@@ -32,6 +32,13 @@ public:
 
     ~StalledFile()      { release(); }
 
+    /** Whether something waits to open the file: the kernel is then breaking the lease (it
+        reports the type it will break it to). */
+    bool isAwaited() const
+    {
+        return descriptor >= 0 && ::fcntl (descriptor, F_GETLEASE) != F_WRLCK;
+    }
+
     /** Lets the lease go: an analysis waiting for the file opens it. */
     void release()
     {

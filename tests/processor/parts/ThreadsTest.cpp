@@ -10,6 +10,7 @@
 #include "music_theory/KeyHelpers.h"
 #include "plugin/processor/AnalysisProcessor.h"
 #include "plugin/processor/PluginProcessor.h"
+#include "tests/harness/TestHelpers.h"
 #include "tests/processor/parts/ScopedConfigHome.h"
 #include "tests/processor/parts/FakeEngine.h"
 
@@ -18,7 +19,13 @@
 
 TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAndPrepares)
 {
-    brelt::test::FakeEngineScript::get().clear();
+    auto& script = brelt::test::FakeEngineScript::get();
+    script.clear();
+
+    // Counted on the audio thread as the engine is called, and read here meanwhile.
+    std::atomic<int> engineCalls { 0 };
+    script.onProcess = [&engineCalls] { ++engineCalls; };
+
     AnalysisProcessor node (brelt::test::makeFakeEngineFactory());
     node.setPlayConfigDetails (2, 2, 48000.0, 512);
     node.prepareToPlay (48000.0, 512);
@@ -41,7 +48,11 @@ TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAnd
         }
     });
 
-    for (int i = 0; i < 400 || blocks.load() < 200; ++i)
+    // On until the audio thread's blocks have reached the engine between the changes, which a
+    // busy machine may take long to schedule; a node that never lets them through fails below.
+    const brelt::test::Deadline deadline (30000);
+
+    for (int i = 0; (i < 400 || blocks.load() < 200 || engineCalls.load() == 0) && ! deadline.hasPassed(); ++i)
     {
         const auto result = node.getResult();
         EXPECT_TRUE (result.tuningFrequency == 0.0f || result.tuningFrequency == 442.0f);
@@ -61,7 +72,9 @@ TEST (PartsThreads, TheAnalysisNodeRunsWhileTheMessageThreadStartsStopsResetsAnd
 
     stop = true;
     audio.join();
-    EXPECT_GT (brelt::test::FakeEngineScript::get().framesProcessed, 0);
+    EXPECT_GE (blocks.load(), 200);
+    EXPECT_GT (engineCalls.load(), 0) << "no block reached the engine";
+    EXPECT_GT (script.framesProcessed, 0);
 }
 
 TEST (PartsThreads, TheHostPreparesWhileTheMessageThreadRestartsTheAnalysis)
@@ -156,7 +169,9 @@ TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
             }
         });
 
-        for (int i = 0; i < 3000 || reads.load() < 1000; ++i)
+        const brelt::test::Deadline deadline (30000);
+
+        for (int i = 0; (i < 3000 || reads.load() < 1000) && ! deadline.hasPassed(); ++i)
         {
             const auto index = i % 12;
             controller.setSelectedKey (tavrel::MusicTheory::parseKeyText (texts[index]));
@@ -166,6 +181,7 @@ TEST (PartsThreads, TheAudioThreadAlwaysSeesAWholeSnapshot)
 
         stop = true;
         audio.join();
+        EXPECT_GE (reads.load(), 1000);
         EXPECT_EQ (mismatches.load(), 0);
     }
 }
@@ -211,7 +227,9 @@ TEST (PartsThreads, TheProcessorPlaysWhileThePagesChangeTheControllersAndPollRes
 
         static const char* const texts[] = { "C:maj", "A:min", "Eb:maj", "F#:min" };
 
-        for (int i = 0; i < 200 || blocks.load() < 500; ++i)
+        const brelt::test::Deadline deadline (30000);
+
+        for (int i = 0; (i < 200 || blocks.load() < 500) && ! deadline.hasPassed(); ++i)
         {
             controller.setSelectedKey (tavrel::MusicTheory::parseKeyText (texts[i % 4]));
             controller.setGain ((float) (i % 10) / 10.0f);
@@ -231,6 +249,7 @@ TEST (PartsThreads, TheProcessorPlaysWhileThePagesChangeTheControllersAndPollRes
 
         stop = true;
         audio.join();
+        EXPECT_GE (blocks.load(), 500);
         processor.releaseResources();
     }
 }

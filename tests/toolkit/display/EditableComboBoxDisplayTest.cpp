@@ -1,6 +1,7 @@
 // The editable combo box and its drop-down on a real desktop (CI runs this under xvfb-run): the
 // drop-down is a window of its own, modal without a modal loop, driven here by injected pointer
-// and key events.
+// and key events. The drop-down and its rows belong to the box, which may close it at any event,
+// so the tests hold them through safe pointers and check them after each event.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace
 using tavrel::ComboBoxLookAndFeel;
 using tavrel::EditableComboBox;
 using tavrel::EditablePopupMenu;
+using Popup = juce::Component::SafePointer<EditablePopupMenu>;
 using brelt::test::pumpMessages;
 using brelt::test::pumpMessagesUntil;
 
@@ -36,7 +38,7 @@ protected:
         if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
 
-        juce::Desktop::setMousePosition ({ 5, 5 });
+        ASSERT_TRUE (desktop.acquire());
         lookAndFeel.setComboBox (&box);
         box.setLookAndFeel (&lookAndFeel);
         box.setBounds (10, 10, 120, 24);
@@ -57,13 +59,12 @@ protected:
 
     void TearDown() override
     {
-        juce::Desktop::setMousePosition ({ 5, 5 });
         box.setLookAndFeel (nullptr);
         pumpMessages (20);
     }
 
     /** Opens the drop-down as the combo box does and waits for it. */
-    EditablePopupMenu* open()
+    Popup open()
     {
         box.showPopup();
         pumpMessagesUntil ([this] { return box.getPopup() != nullptr; }, 2000);
@@ -77,30 +78,27 @@ protected:
     }
 
     /** Delivers one mouse event to a window at a window-local position. */
-    static void send (juce::Component& windowComponent, juce::Point<int> local, juce::ModifierKeys mods)
+    void send (juce::Component& windowComponent, juce::Point<int> local, juce::ModifierKeys mods)
     {
-        ASSERT_NE (windowComponent.getPeer(), nullptr);
-        tavrel::test::sendThroughPeer (windowComponent, local.toFloat(), mods);
+        desktop.send (windowComponent, local.toFloat(), mods);
         pumpMessages (10);
     }
 
-    /** A press and a release at the centre of a component inside a window. */
-    static void click (juce::Component& target)
+    static juce::Point<int> centreInWindow (juce::Component& target)
     {
-        juce::Component::SafePointer<juce::Component> top (target.getTopLevelComponent());
-        const auto centre = top->getLocalPoint (&target, target.getLocalBounds().getCentre());
-        send (*top, centre, juce::ModifierKeys::leftButtonModifier);
-
-        // A press may close the window it lands on (adding an item closes the menu, possibly
-        // before the messages pumped after the press are done); its release then goes nowhere.
-        if (top != nullptr && top->getPeer() != nullptr)
-            send (*top, centre, {});
+        return target.getTopLevelComponent()->getLocalPoint (&target, target.getLocalBounds().getCentre());
     }
 
-    static void hover (juce::Component& target)
+    /** A press and a release at the centre of a component inside a window. A press may close the
+        window it lands on (adding an item closes the menu); its release then goes nowhere. */
+    void click (juce::Component& target)
     {
-        auto* top = target.getTopLevelComponent();
-        send (*top, top->getLocalPoint (&target, target.getLocalBounds().getCentre()), {});
+        desktop.click (*target.getTopLevelComponent(), centreInWindow (target).toFloat());
+    }
+
+    void hover (juce::Component& target)
+    {
+        send (*target.getTopLevelComponent(), centreInWindow (target), {});
     }
 
     static juce::StringArray itemTexts (const juce::ComboBox& comboBox)
@@ -113,6 +111,7 @@ protected:
         return texts;
     }
 
+    tavrel::test::TestDesktop desktop;
     ComboBoxLookAndFeel lookAndFeel;
     juce::Component window;
     EditableComboBox box;
@@ -125,10 +124,11 @@ TEST_F (EditableComboBoxDisplayTest, OpensOnceBelowTheBoxWithOneRowPerItem)
     box.showPopup();
     box.showPopup();
     EXPECT_EQ (box.getPopup(), nullptr) << "opens one message-loop turn later";
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
     box.showPopup();
     pumpMessages (30);
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (box.getPopup(), popup) << "a second call while open posts nothing";
     EXPECT_EQ (listener.opened, 1);
 
@@ -168,20 +168,24 @@ TEST_F (EditableComboBoxDisplayTest, OpensOnceBelowTheBoxWithOneRowPerItem)
 
 TEST_F (EditableComboBoxDisplayTest, AClickOnARowPicksItButAPressThatLeavesTheRowDoesNot)
 {
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
 
     // Pressed on row 3, released on row 4: no click.
-    auto& label3 = popup->getRow (3)->getLabel();
-    auto& label4 = popup->getRow (4)->getLabel();
-    send (*popup, popup->getLocalPoint (&label3, label3.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier);
-    ASSERT_EQ (box.getPopup(), popup) << "a press on a row must not close the menu";
-    send (*popup, popup->getLocalPoint (&label4, label4.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier);
-    send (*popup, popup->getLocalPoint (&label4, label4.getLocalBounds().getCentre()), {});
+    juce::Component::SafePointer<juce::Component> label3 (&popup->getRow (3)->getLabel());
+    const auto onRow3 = centreInWindow (*label3), onRow4 = centreInWindow (popup->getRow (4)->getLabel());
+    send (*popup, onRow3, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_NE (popup, nullptr) << "a press on a row must not close the menu";
+    send (*popup, onRow4, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_NE (popup, nullptr) << "nor a drag to another row";
+    send (*popup, onRow4, {});
     pumpMessages (30);
+    ASSERT_NE (popup, nullptr) << "nor a release on another row";
     EXPECT_EQ (box.getPopup(), popup);
+    EXPECT_EQ (box.getSelectedItemIndex(), 1);
 
-    click (label3);
+    ASSERT_NE (label3, nullptr);
+    click (*label3);
     EXPECT_TRUE (waitUntilClosed());
     EXPECT_TRUE (pumpMessagesUntil ([this] { return box.getSelectedId() == 4; }, 1000));
     EXPECT_EQ (box.getText(), "D");
@@ -189,25 +193,26 @@ TEST_F (EditableComboBoxDisplayTest, AClickOnARowPicksItButAPressThatLeavesTheRo
 
 TEST_F (EditableComboBoxDisplayTest, EscapeAPressOutsideOrOnTheBoxCloseWithoutAChoice)
 {
-    struct Case { const char* name; std::function<void (EditablePopupMenu&)> close; };
+    const auto escape = [] (EditablePopupMenu& p) { p.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); };
+
+    struct Case { const char* name; std::function<void (Popup&)> close; };
     const Case cases[] = {
-        { "escape", [] (EditablePopupMenu& p) { p.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); } },
-        { "outside", [this] (EditablePopupMenu&) { send (window, { 300, 250 }, juce::ModifierKeys::leftButtonModifier);
-                                                   send (window, { 300, 250 }, {}); } },
-        { "on the box", [this] (EditablePopupMenu&) { send (window, { 30, 20 }, juce::ModifierKeys::leftButtonModifier);
-                                                      send (window, { 30, 20 }, {}); } },
-        { "focus elsewhere", [this] (EditablePopupMenu&) { window.setWantsKeyboardFocus (true); window.grabKeyboardFocus(); } },
-        { "escape while typing", [] (EditablePopupMenu& p) { click (p.getAddButton());
-                                                              p.getEditor().setText ("typed");
-                                                              p.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+        { "escape", [&] (Popup& p) { escape (*p); } },
+        { "outside", [this] (Popup&) { desktop.click (window, { 300, 250 }); } },
+        { "on the box", [this] (Popup&) { desktop.click (window, { 30, 20 }); } },
+        { "focus elsewhere", [this] (Popup&) { window.setWantsKeyboardFocus (true); window.grabKeyboardFocus(); } },
+        { "escape while typing", [&] (Popup& p) { click (p->getAddButton());
+                                                  ASSERT_NE (p, nullptr) << "the add button closed the menu";
+                                                  p->getEditor().setText ("typed");
+                                                  escape (*p); } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto* popup = open();
+        auto popup = open();
         ASSERT_NE (popup, nullptr);
-        c.close (*popup);
+        c.close (popup);
         EXPECT_TRUE (waitUntilClosed());
         pumpMessages (30);
         EXPECT_EQ (box.getSelectedItemIndex(), 1) << "selection unchanged";
@@ -215,11 +220,14 @@ TEST_F (EditableComboBoxDisplayTest, EscapeAPressOutsideOrOnTheBoxCloseWithoutAC
     }
 
     // Keys the menu takes without acting on them.
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
 
     for (auto key : { juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
+    {
         EXPECT_TRUE (popup->getPeer()->handleKeyPress (juce::KeyPress (key)));
+        ASSERT_NE (popup, nullptr) << juce::KeyPress (key).getTextDescription();
+    }
 
     EXPECT_FALSE (popup->keyPressed (juce::KeyPress ('x')));
     pumpMessages (30);
@@ -228,11 +236,12 @@ TEST_F (EditableComboBoxDisplayTest, EscapeAPressOutsideOrOnTheBoxCloseWithoutAC
 
 TEST_F (EditableComboBoxDisplayTest, AddsATypedItemAndPressesInsideTheMenuDoNotCloseIt)
 {
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
 
     click (popup->getAddButton());
-    ASSERT_EQ (box.getPopup(), popup) << "a press on the menu's own button must not close it";
+    ASSERT_NE (popup, nullptr) << "a press on the menu's own button must not close it";
+    EXPECT_EQ (box.getPopup(), popup);
     EXPECT_EQ (popup->getMode(), EditablePopupMenu::addingMode);
     EXPECT_TRUE (popup->getAddButton().getToggleState());
 
@@ -261,6 +270,7 @@ TEST_F (EditableComboBoxDisplayTest, AddsATypedItemAndPressesInsideTheMenuDoNotC
     popup = open();
     ASSERT_NE (popup, nullptr);
     click (popup->getAddButton());
+    ASSERT_NE (popup, nullptr);
     popup->getEditor().setText ("Z");
     popup->getEditor().getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (waitUntilClosed());
@@ -269,21 +279,25 @@ TEST_F (EditableComboBoxDisplayTest, AddsATypedItemAndPressesInsideTheMenuDoNotC
 
 TEST_F (EditableComboBoxDisplayTest, AddingNothingOrCancellingLeavesTheItemsAlone)
 {
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
     const auto contentHeight = popup->getViewport().getViewedComponent()->getHeight();
 
     // Add twice with an empty text; then add and cancel with delete; then switch from delete to add.
     click (popup->getAddButton());
+    ASSERT_NE (popup, nullptr);
     click (popup->getAddButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getMode(), EditablePopupMenu::normalMode);
     EXPECT_EQ (popup->getItemsRoot().getChildren().size(), 5);
     EXPECT_EQ (popup->getViewport().getViewedComponent()->getHeight(), contentHeight);
     EXPECT_FALSE (popup->getEditor().isShowing());
 
     click (popup->getAddButton());
+    ASSERT_NE (popup, nullptr);
     popup->getEditor().setText ("typed");
     click (popup->getDeleteButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getMode(), EditablePopupMenu::normalMode);
     EXPECT_FALSE (popup->getAddButton().getToggleState());
     EXPECT_FALSE (popup->getDeleteButton().getToggleState());
@@ -291,8 +305,10 @@ TEST_F (EditableComboBoxDisplayTest, AddingNothingOrCancellingLeavesTheItemsAlon
     EXPECT_EQ (popup->getItemsRoot().getChildren().size(), 5);
 
     click (popup->getDeleteButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getMode(), EditablePopupMenu::deletingMode);
     click (popup->getAddButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getMode(), EditablePopupMenu::addingMode);
     EXPECT_FALSE (popup->getDeleteButton().getToggleState());
     EXPECT_FALSE (popup->getRow (0)->getDeleteButton().isVisible());
@@ -305,10 +321,11 @@ TEST_F (EditableComboBoxDisplayTest, AddingNothingOrCancellingLeavesTheItemsAlon
 TEST_F (EditableComboBoxDisplayTest, DeleteModeShowsButtonsOnDeletableRowsThatLightUpOnHover)
 {
     box.getProtectedItemIndices().add (1);
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
 
     click (popup->getDeleteButton());
+    ASSERT_NE (popup, nullptr);
     ASSERT_EQ (popup->getMode(), EditablePopupMenu::deletingMode);
 
     for (int i = 0; i < 5; ++i)
@@ -325,9 +342,10 @@ TEST_F (EditableComboBoxDisplayTest, DeleteModeShowsButtonsOnDeletableRowsThatLi
 
     // Hovering row 2 lights its delete button in the active colour; row 3's stays in the fill.
     hover (popup->getRow (2)->getLabel());
+    ASSERT_NE (popup, nullptr);
     const auto image = tavrel::test::snapshot (*popup);
     const auto activeColour = lookAndFeel.findColour (ComboBoxLookAndFeel::deleteButtonActiveColourId);
-    const auto rowButtonPixel = [popup] (int row)
+    const auto rowButtonPixel = [&popup] (int row)
     {
         auto& button = popup->getRow (row)->getDeleteButton();
         return popup->getLocalPoint (&button, juce::Point<int> (4, 4));
@@ -338,6 +356,7 @@ TEST_F (EditableComboBoxDisplayTest, DeleteModeShowsButtonsOnDeletableRowsThatLi
 
     // Leaving delete mode collapses them again.
     click (popup->getDeleteButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getMode(), EditablePopupMenu::normalMode);
 
     for (int i = 0; i < 5; ++i)
@@ -373,9 +392,10 @@ TEST_F (EditableComboBoxDisplayTest, DeletingRenumbersKeepsProtectionAndReselect
         box.getProtectedItemIndices().add (c.protectedIndex);
         const auto deletedBefore = listener.deleted;
 
-        auto* popup = open();
+        auto popup = open();
         ASSERT_NE (popup, nullptr);
         click (popup->getDeleteButton());
+        ASSERT_NE (popup, nullptr);
         click (popup->getRow (c.deleteIndex)->getDeleteButton());
         EXPECT_TRUE (waitUntilClosed());
         pumpMessages (30);
@@ -422,10 +442,10 @@ TEST_F (EditableComboBoxDisplayTest, RowsShowHoverSelectionAndDeletionInTheBoxsC
         box.addItem (text, box.getNumItems() + 1);
 
     box.setSelectedItemIndex (1, juce::dontSendNotification);
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
 
-    const auto labelImage = [popup] (int row)
+    const auto labelImage = [&popup] (int row)
     {
         auto& label = popup->getRow (row)->getLabel();
         return tavrel::test::snapshot (*popup).getClippedImage (label.getBounds() + popup->getLocalPoint (label.getParentComponent(), juce::Point<int>()));
@@ -438,6 +458,7 @@ TEST_F (EditableComboBoxDisplayTest, RowsShowHoverSelectionAndDeletionInTheBoxsC
     // Normal mode, mouse on row 0: its background lights up; row 1 (selected) is bold and in the
     // highlighted text colour; row 2 plain.
     hover (popup->getRow (0)->getLabel());
+    ASSERT_NE (popup, nullptr);
     const auto hovered = labelImage (0), selected = labelImage (1), plain = labelImage (2);
     EXPECT_TRUE (tavrel::test::pixelIs (hovered, 2, 2, juce::Colour (0xff2060a0)));
     EXPECT_FALSE (tavrel::test::pixelIs (plain, 2, 2, juce::Colour (0xff2060a0)));
@@ -446,7 +467,9 @@ TEST_F (EditableComboBoxDisplayTest, RowsShowHoverSelectionAndDeletionInTheBoxsC
 
     // Delete mode: no hover background, the hovered row's text in its own colour, struck through.
     click (popup->getDeleteButton());
+    ASSERT_NE (popup, nullptr);
     hover (popup->getRow (0)->getLabel());
+    ASSERT_NE (popup, nullptr);
     const auto struck = labelImage (0);
     const auto other = labelImage (2);
     EXPECT_FALSE (tavrel::test::pixelIs (struck, 2, 2, juce::Colour (0xff2060a0)));
@@ -481,7 +504,7 @@ TEST_F (EditableComboBoxDisplayTest, ScrollsToTheSelectedItem)
 
     box.setSelectedItemIndex (15, juce::dontSendNotification);
     box.setPopupHeight (24 + 100);
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getHeight(), 100);
 
@@ -495,11 +518,11 @@ TEST_F (EditableComboBoxDisplayTest, ScrollsToTheSelectedItem)
 TEST_F (EditableComboBoxDisplayTest, WorksUnderALookAndFeelWithoutTheComboMethods)
 {
     box.setLookAndFeel (nullptr);
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getRowHeight(), 22) << "the default look-and-feel answers the standard height";
 
-    const auto buttonPixel = [popup] (juce::Button& button)
+    const auto buttonPixel = [&popup] (juce::Button& button)
     {
         const auto p = popup->getLocalPoint (&button, juce::Point<int> (5, 5));
         return tavrel::test::snapshot (*popup).getPixelAt (p.x, p.y);
@@ -507,19 +530,22 @@ TEST_F (EditableComboBoxDisplayTest, WorksUnderALookAndFeelWithoutTheComboMethod
 
     EXPECT_EQ (buttonPixel (popup->getAddButton()), juce::Colour (0xff808080));
     click (popup->getDeleteButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (buttonPixel (popup->getDeleteButton()), juce::Colour (0xffff0000));
     EXPECT_EQ (buttonPixel (popup->getRow (0)->getDeleteButton()), juce::Colour (0xffff0000));
     hover (popup->getRow (0)->getLabel());
+    ASSERT_NE (popup, nullptr);
     tavrel::test::snapshot (*popup);
 
     click (popup->getAddButton());
+    ASSERT_NE (popup, nullptr);
     EXPECT_EQ (buttonPixel (popup->getAddButton()), juce::Colour (0xff0000ff));
     EXPECT_EQ (buttonPixel (popup->getDeleteButton()), juce::Colour (0xff808080));
 }
 
 TEST_F (EditableComboBoxDisplayTest, OpaqueOnlyOverAnOpaqueMenuBackground)
 {
-    auto* popup = open();
+    auto popup = open();
     ASSERT_NE (popup, nullptr);
     EXPECT_TRUE (popup->isOpaque());
     popup->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));

@@ -1,5 +1,7 @@
 // Panels, dialogs, the information panel and the path editor's dialog on a real desktop (CI runs
-// this under xvfb-run). Modal loops are ended from messages posted before they start.
+// this under xvfb-run). Modal loops are ended from messages posted before they start. Panels and
+// dialogs that the code under test makes delete themselves, so the tests hold them through safe
+// pointers.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ namespace
 using tavrel::Dialog;
 using tavrel::InformationsPanel;
 using tavrel::Panel;
+using DialogPointer = juce::Component::SafePointer<Dialog>;
 using brelt::test::pumpMessages;
 using brelt::test::pumpMessagesUntil;
 
@@ -39,7 +42,7 @@ protected:
         if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
 
-        juce::Desktop::setMousePosition ({ 5, 5 });
+        ASSERT_TRUE (desktop.acquire());
     }
 
     void TearDown() override
@@ -74,26 +77,35 @@ protected:
         return nullptr;
     }
 
-    static Dialog* waitForDialog (const juce::String& title)
+    static DialogPointer waitForDialog (const juce::String& title)
     {
         pumpMessagesUntil ([&title] { return findDialog (title) != nullptr; }, 2000);
         return findDialog (title);
     }
 
-    static juce::TextButton* findButton (Dialog& dialog, const juce::String& text)
-    {
-        for (int i = 0; i < dialog.getNumButtons(); ++i)
-            if (dialog.getButton (i)->getButtonText() == text)
-                return dialog.getButton (i);
-
-        return nullptr;
-    }
-
-    /** Clicks a dialog's button as the user would and lets the dialog end. */
+    /** Clicks a button as the user would and lets what it starts run. */
     static void click (juce::Button& button)
     {
         button.triggerClick();
         pumpMessages (30);
+    }
+
+    /** Clicks a dialog's button by its text; a dialog that is gone or has no such button fails
+        the test. */
+    static void clickButton (const DialogPointer& dialog, const juce::String& text)
+    {
+        ASSERT_NE (dialog, nullptr) << "the dialog is gone";
+
+        for (int i = 0; i < dialog->getNumButtons(); ++i)
+        {
+            if (auto* button = dialog->getButton (i); button->getButtonText() == text)
+            {
+                click (*button);
+                return;
+            }
+        }
+
+        ADD_FAILURE() << "no button \"" << text << "\"";
     }
 
     static void pressKey (juce::Component& window, int keyCode)
@@ -112,9 +124,9 @@ protected:
 
     /** Delivers a mouse event to a window at a window-local position; pumps the message loop
         afterwards unless told not to (from inside a message callback, which must not pump). */
-    static void sendMouse (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool pump = true)
+    void sendMouse (juce::Component& window, juce::Point<float> local, juce::ModifierKeys mods, bool pump = true)
     {
-        tavrel::test::sendThroughPeer (window, local, mods);
+        desktop.send (window, local, mods);
 
         if (pump)
             pumpMessages (10);
@@ -128,6 +140,8 @@ protected:
 
         return pumpMessagesUntil ([&panel] { return panel == nullptr; }, 2000);
     }
+
+    tavrel::test::TestDesktop desktop;
 };
 
 //==============================================================================
@@ -139,6 +153,7 @@ TEST_F (PanelDisplayTest, LandsCentredOnItsTargetSourceHostOrDisplay)
 
     juce::Component::SafePointer<Panel> onTarget (new Panel ({ 0, 0, 200, 100 }, nullptr));
     onTarget->show ({ 0, 0, 400, 300 });
+    ASSERT_NE (onTarget, nullptr);
     EXPECT_EQ (onTarget->getScreenBounds(), juce::Rectangle<int> (100, 100, 200, 100));
     EXPECT_TRUE (onTarget->isCurrentlyModal());
     EXPECT_TRUE (onTarget->isAlwaysOnTop()) << "a test is no stand-alone application";
@@ -146,11 +161,13 @@ TEST_F (PanelDisplayTest, LandsCentredOnItsTargetSourceHostOrDisplay)
 
     juce::Component::SafePointer<Panel> onSource (new Panel ({ 0, 0, 200, 100 }, &source));
     onSource->show();
+    ASSERT_NE (onSource, nullptr);
     EXPECT_EQ (onSource->getScreenBounds(), juce::Rectangle<int> (400, 300, 200, 100));
     EXPECT_TRUE (closeAndWait (onSource));
 
     juce::Component::SafePointer<Panel> onHost (new HostedPanel (&hostWindow));
     onHost->show();
+    ASSERT_NE (onHost, nullptr);
     EXPECT_EQ (onHost->getScreenBounds(), juce::Rectangle<int> (100, 550, 200, 100));
     EXPECT_EQ (onHost->getHost(), &hostWindow);
     EXPECT_TRUE (closeAndWait (onHost));
@@ -158,7 +175,8 @@ TEST_F (PanelDisplayTest, LandsCentredOnItsTargetSourceHostOrDisplay)
     // Nothing to centre on: the middle of the display under the mouse.
     juce::Component::SafePointer<Panel> onDisplay (new Panel ({ 0, 0, 200, 100 }, nullptr));
     onDisplay->show();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint ({ 5, 5 });
+    ASSERT_NE (onDisplay, nullptr);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (tavrel::test::TestDesktop::corner);
     ASSERT_NE (display, nullptr);
     EXPECT_EQ (onDisplay->getScreenBounds().getCentre(), display->userArea.getCentre());
     EXPECT_TRUE (closeAndWait (onDisplay));
@@ -179,6 +197,7 @@ TEST_F (PanelDisplayTest, EscapeClosesAModalPanelWithZero)
     juce::Component::SafePointer<Panel> owned (new Panel ({ 0, 0, 200, 100 }, nullptr));
     owned->setModalCallback (juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }));
     owned->show();
+    ASSERT_NE (owned, nullptr);
     pressKey (*owned, juce::KeyPress::escapeKey);
     EXPECT_TRUE (pumpMessagesUntil ([&owned] { return owned == nullptr; }, 2000));
     EXPECT_EQ (result, 0);
@@ -191,10 +210,12 @@ TEST_F (PanelDisplayTest, ANonModalPanelDeletesItselfWhenClosedAndIsNotDraggedMe
     int reported = -1;
     panel->setModalCallback (juce::ModalCallbackFunction::create ([&reported] (int r) { reported = r; }));
     panel->show ({ 0, 0, 400, 300 });
+    ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->isVisible());
     EXPECT_FALSE (panel->isCurrentlyModal());
 
     panel->closeWithResult (7);
+    ASSERT_NE (panel, nullptr) << "deletes itself later";
     EXPECT_TRUE (panel->isClosing());
     EXPECT_FALSE (panel->isVisible());
     EXPECT_EQ (reported, 7);
@@ -229,6 +250,7 @@ TEST_F (PanelDisplayTest, HidingOrDeletingTheHostDeletesAnOwnedPanel)
     // or its shadow.
     panel = new Panel ({ 0, 0, 200, 100 }, nullptr);
     panel->show();
+    ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getHost(), &hostWindow);
     hostWindow.setVisible (false);
     EXPECT_EQ (panel, nullptr);
@@ -236,6 +258,7 @@ TEST_F (PanelDisplayTest, HidingOrDeletingTheHostDeletesAnOwnedPanel)
     hostWindow.removeFromDesktop();
     panel = new Panel ({ 0, 0, 200, 100 }, nullptr);
     panel->show();
+    ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getHost(), nullptr);
     EXPECT_TRUE (closeAndWait (panel));
 }
@@ -283,7 +306,7 @@ TEST_F (PanelDisplayTest, AClickOutsideDismissesOnlyWhenAskedTo)
     Panel onStack ({ 0, 0, 200, 100 }, nullptr);
     onStack.setDismissOnOutsideClick (true);
     onStack.closeWithResult (4);
-    juce::MessageManager::callAsync ([&other]
+    juce::MessageManager::callAsync ([this, &other]
     {
         sendMouse (other, { 50, 50 }, juce::ModifierKeys::leftButtonModifier, false);
         sendMouse (other, { 50, 50 }, {}, false);
@@ -295,6 +318,7 @@ TEST_F (PanelDisplayTest, TheShadowWindowFollowsItsOwner)
 {
     juce::Component::SafePointer<Panel> panel (new Panel ({ 0, 0, 200, 100 }, nullptr));
     panel->show ({ 0, 0, 400, 300 });
+    ASSERT_NE (panel, nullptr);
 
     const auto shadow = [&panel] { return panel->getShadowEffect().getShadowWindow(); };
     ASSERT_NE (shadow(), nullptr);
@@ -305,11 +329,14 @@ TEST_F (PanelDisplayTest, TheShadowWindowFollowsItsOwner)
     EXPECT_NE (panel->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsSemiTransparent, 0);
     EXPECT_TRUE (shadow()->isAlwaysOnTop()) << "kept on top with its panel";
 
-    // Dragged with the mouse: the shadow comes along. (No pumping in between: the pointer warps
-    // arrive as motion events of their own, without buttons, and would end the drag early.)
-    sendMouse (*panel, { 10, 10 }, juce::ModifierKeys::leftButtonModifier, false);
-    sendMouse (*panel, { 60, 40 }, juce::ModifierKeys::leftButtonModifier, false);
+    // Dragged with the mouse: the shadow comes along.
+    sendMouse (*panel, { 10, 10 }, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_NE (panel, nullptr);
+    sendMouse (*panel, { 60, 40 }, juce::ModifierKeys::leftButtonModifier);
+    ASSERT_NE (panel, nullptr);
     sendMouse (*panel, { 10, 10 }, {});
+    ASSERT_NE (panel, nullptr);
+
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (150, 130, 200, 100));
     EXPECT_EQ (shadow()->getBounds(), juce::Rectangle<int> (110, 90, 280, 180));
 
@@ -423,6 +450,8 @@ TEST_F (PanelDisplayTest, ALongMessageNeverMakesTheDialogTallerThanTheDisplay)
     juce::Component::SafePointer<Panel> shortOne (new Dialog ("Title", "One line", 0, nullptr));
     tall->show();
     shortOne->show();
+    ASSERT_NE (tall, nullptr);
+    ASSERT_NE (shortOne, nullptr);
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (tall->getScreenPosition());
     ASSERT_NE (display, nullptr);
@@ -476,6 +505,7 @@ protected:
 
         panel = new InformationsPanel ({ 0, 0, 460, 360 }, &source, { "tavrelBRELT", "1.1.0" });
         panel->show();
+        ASSERT_NE (panel, nullptr);
     }
 
     void TearDown() override
@@ -503,14 +533,14 @@ TEST_F (InformationsPanelDisplayTest, AMissingManualOffersTheWebsite)
     click (panel->getManualButton());
     EXPECT_TRUE (opened.isEmpty()) << "a missing file is not handed on";
 
-    auto* dialog = waitForDialog (InformationsPanel::manualDialogTitle);
+    auto dialog = waitForDialog (InformationsPanel::manualDialogTitle);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getMessage().getText(),
                "Could not open user manual.\nPlease download the manual from our website\nhttps://example.org/brelt.");
     EXPECT_EQ (dialog->getType(), 2);
 
     // "Cancel" leaves the panel open and opens nothing.
-    click (*findButton (*dialog, "Cancel"));
+    clickButton (dialog, "Cancel");
     EXPECT_EQ (findDialog (InformationsPanel::manualDialogTitle), nullptr);
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->isShowing());
@@ -519,8 +549,8 @@ TEST_F (InformationsPanelDisplayTest, AMissingManualOffersTheWebsite)
     // "Open website" opens the one address the message named, and the panel closes.
     click (panel->getManualButton());
     dialog = waitForDialog (InformationsPanel::manualDialogTitle);
-    ASSERT_NE (dialog, nullptr);
-    click (*findButton (*dialog, "Open website"));
+    clickButton (dialog, "Open website");
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! opened.isEmpty(); }, 2000)) << "the dialog's answer arrives later";
     EXPECT_EQ (opened, juce::StringArray (webPageUrl));
     EXPECT_TRUE (pumpMessagesUntil ([this] { return panel == nullptr; }, 2000));
 }
@@ -534,9 +564,8 @@ TEST_F (InformationsPanelDisplayTest, AManualThatOpensClosesThePanel)
     openSucceeds = false;
     click (panel->getManualButton());
     EXPECT_EQ (opened, juce::StringArray (juce::URL (manual).toString (false)));
-    auto* dialog = waitForDialog (InformationsPanel::manualDialogTitle);
-    ASSERT_NE (dialog, nullptr);
-    click (*findButton (*dialog, "Cancel"));
+    clickButton (waitForDialog (InformationsPanel::manualDialogTitle), "Cancel");
+    ASSERT_NE (panel, nullptr);
 
     openSucceeds = true;
     click (panel->getManualButton());
@@ -550,7 +579,7 @@ TEST_F (InformationsPanelDisplayTest, TheWebsiteButtonClosesOnlyWhenThePageOpene
     openSucceeds = false;
     click (panel->getWebsiteButton());
     EXPECT_EQ (opened, juce::StringArray (webPageUrl));
-    EXPECT_NE (panel, nullptr);
+    ASSERT_NE (panel, nullptr);
 
     openSucceeds = true;
     click (panel->getWebsiteButton());
@@ -561,11 +590,11 @@ TEST_F (InformationsPanelDisplayTest, CopiesTheSystemInformationOfThePeerUnderTh
 {
     // No plug-in window under the mouse: nothing to report on.
     click (panel->getSystemInformationButton());
-    auto* dialog = waitForDialog (InformationsPanel::systemInformationTitle);
+    auto dialog = waitForDialog (InformationsPanel::systemInformationTitle);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getMessage().getText(), InformationsPanel::systemInformationNotCopied);
     EXPECT_EQ (dialog->getType(), 2);
-    click (*findButton (*dialog, "OK"));
+    clickButton (dialog, "OK");
     ASSERT_NE (panel, nullptr) << "the panel stays open";
 
     struct Peer final : tavrel::BasePeer
@@ -578,8 +607,7 @@ TEST_F (InformationsPanelDisplayTest, CopiesTheSystemInformationOfThePeerUnderTh
     window.addAndMakeVisible (peer);
     peer.setBounds (0, 0, 100, 100);
     showWindow (window, { 900, 700, 100, 100 });
-    juce::Desktop::setMousePosition ({ 950, 750 });
-    pumpMessagesUntil ([] { return juce::Desktop::getMousePosition() == juce::Point<int> (950, 750); }, 1000);
+    ASSERT_TRUE (desktop.movePointer ({ 950, 750 }));
 
     click (panel->getSystemInformationButton());
     dialog = waitForDialog (InformationsPanel::systemInformationTitle);
@@ -587,7 +615,7 @@ TEST_F (InformationsPanelDisplayTest, CopiesTheSystemInformationOfThePeerUnderTh
     EXPECT_EQ (dialog->getMessage().getText(), InformationsPanel::systemInformationCopied);
     EXPECT_EQ (dialog->getType(), 0);
     EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("ProductName=\"tavrelBRELT\""));
-    click (*findButton (*dialog, "OK"));
+    clickButton (dialog, "OK");
     window.removeFromDesktop();
 }
 
@@ -648,6 +676,13 @@ protected:
 
     juce::String path (const char* name) const { return temp.getChildFile (name).getFullPathName(); }
 
+    /** Waits until the synchroniser has had the dialog's answer, which comes after the dialog has
+        gone, in a message of its own. */
+    bool waitForAnswer()
+    {
+        return pumpMessagesUntil ([this] { return ! synchroniser->isShowingDialog(); }, 2000);
+    }
+
     brelt::test::TemporaryFolder temp;
     std::unique_ptr<SavedFolder> saved;
     std::unique_ptr<tavrel::FileValue> value;
@@ -674,8 +709,7 @@ TEST_F (PathEditorDisplayTest, ReturnEscapeAndFocusLossWithCaseSensitivePaths)
     // Typing, then clicking elsewhere, discards the text.
     editor.setText (path ("Typed"), true);
     next.grabKeyboardFocus();
-    pumpMessages (20);
-    EXPECT_EQ (editor.getText(), path ("Music"));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor.getText() == path ("Music"); }, 2000)) << editor.getText();
 }
 
 TEST_F (PathEditorDisplayTest, AnInvalidPathAsksAndCancelRestoresTheStoredPath)
@@ -683,31 +717,28 @@ TEST_F (PathEditorDisplayTest, AnInvalidPathAsksAndCancelRestoresTheStoredPath)
     value->setValue (temp.getChildFile ("Music"));
     typeAndPress (path ("what?"), juce::KeyPress::returnKey);
 
-    auto* dialog = waitForDialog ("Set Path");
+    auto dialog = waitForDialog ("Set Path");
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getMessage().getText(), "Invalid path. Please enter a valid path");
     EXPECT_EQ (dialog->getType(), 2);
     EXPECT_TRUE (synchroniser->isShowingDialog());
     EXPECT_EQ (editor.getText(), path ("what?")) << "the focus the dialog took does not reset the text";
 
-    click (*findButton (*dialog, "Cancel"));
-    EXPECT_FALSE (synchroniser->isShowingDialog());
+    clickButton (dialog, "Cancel");
+    EXPECT_TRUE (waitForAnswer());
     EXPECT_EQ (editor.getText(), path ("Music"));
     EXPECT_EQ (value->getValue(), temp.getChildFile ("Music"));
-    EXPECT_TRUE (next.hasKeyboardFocus (false)) << "the focus moves on";
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return next.hasKeyboardFocus (false); }, 2000)) << "the focus moves on";
 }
 
 TEST_F (PathEditorDisplayTest, AnInvalidPathAndOkLetsTheUserCorrectIt)
 {
     typeAndPress (path ("what?"), juce::KeyPress::returnKey);
-    auto* dialog = waitForDialog ("Set Path");
-    ASSERT_NE (dialog, nullptr);
-
-    click (*findButton (*dialog, "OK"));
-    EXPECT_FALSE (synchroniser->isShowingDialog());
+    clickButton (waitForDialog ("Set Path"), "OK");
+    EXPECT_TRUE (waitForAnswer());
     EXPECT_EQ (editor.getText(), path ("what?"));
     EXPECT_EQ (editor.getCaretPosition(), editor.getTotalNumChars());
-    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor.hasKeyboardFocus (false); }, 2000));
     EXPECT_EQ (value->getValue(), temp.getChildFile ("Music"));
 }
 
@@ -736,12 +767,12 @@ TEST_F (PathEditorDisplayTest, AskingForAValidPathWaitsForTheAnswer)
 TEST_F (PathEditorDisplayTest, TheValueMayGoWhileTheDialogIsUp)
 {
     typeAndPress (path ("what?"), juce::KeyPress::returnKey);
-    auto* dialog = waitForDialog ("Set Path");
+    auto dialog = waitForDialog ("Set Path");
     ASSERT_NE (dialog, nullptr);
 
     // The synchroniser goes with the value; the late answer finds nobody to act for.
     value.reset();
-    click (*findButton (*dialog, "Cancel"));
+    clickButton (dialog, "Cancel");
     EXPECT_EQ (findDialog ("Set Path"), nullptr);
     EXPECT_EQ (editor.getText(), path ("what?"));
 }

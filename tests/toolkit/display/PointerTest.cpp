@@ -20,6 +20,7 @@ protected:
         if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
 
+        ASSERT_TRUE (desktop.acquire());
         window.setBounds (100, 100, 400, 200);
         window.addToDesktop (0);
         window.setVisible (true);
@@ -38,7 +39,7 @@ protected:
 
     void send (juce::Point<float> local, juce::ModifierKeys mods)
     {
-        tavrel::test::sendThroughPeer (window, local, mods);
+        desktop.send (window, local, mods);
         brelt::test::pumpMessages (10);
     }
 
@@ -46,6 +47,7 @@ protected:
     void press (juce::Point<float> local)  { send (local, juce::ModifierKeys::leftButtonModifier); }
     void release (juce::Point<float> local) { send (local, {}); }
 
+    tavrel::test::TestDesktop desktop;
     juce::Component window;
 };
 
@@ -140,5 +142,47 @@ TEST_F (PointerTest, IconButtonShowsItsHoverImageUnderThePointer)
     moveTo ({ 200, 100 });
     EXPECT_EQ (button.getCurrentImage(), button.getNormalImage());
     EXPECT_EQ (button.getComponentEffect(), nullptr);
+}
+
+/** What every test here relies on: the real pointer moving over the window, and windows mapped and
+    unmapped under it, never reach the window as events that end a press the test delivered. */
+TEST_F (PointerTest, APressIsEndedOnlyByTheReleaseTheTestDelivers)
+{
+    struct Recorder : public tavrel::test::SolidComponent
+    {
+        void mouseDown (const juce::MouseEvent&) override   { ++downs; }
+        void mouseUp (const juce::MouseEvent&) override     { ++ups; }
+        int downs = 0, ups = 0;
+    };
+
+    Recorder recorder;
+    window.addAndMakeVisible (recorder);
+    recorder.setBounds (0, 0, 400, 200);
+
+    press ({ 50, 50 });
+    ASSERT_EQ (recorder.downs, 1);
+
+    for (auto p : { juce::Point<int> (300, 250), juce::Point<int> (120, 120), juce::Point<int> (450, 200), juce::Point<int> (0, 0) })
+    {
+        ASSERT_TRUE (desktop.movePointer (p));
+        brelt::test::pumpMessages (20);
+    }
+
+    {
+        ASSERT_TRUE (desktop.movePointer ({ 200, 200 }));
+        tavrel::test::SolidComponent cover;
+        cover.setBounds (150, 150, 100, 100);
+        cover.addToDesktop (0);
+        cover.setVisible (true);
+        brelt::test::pumpMessages (50);
+        cover.removeFromDesktop();
+        brelt::test::pumpMessages (50);
+    }
+
+    EXPECT_EQ (recorder.ups, 0);
+    EXPECT_TRUE (recorder.isMouseButtonDown());
+    release ({ 60, 60 });
+    EXPECT_EQ (recorder.ups, 1);
+    EXPECT_EQ (recorder.downs, 1);
 }
 } // namespace

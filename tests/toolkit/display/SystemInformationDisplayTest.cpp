@@ -22,6 +22,8 @@ protected:
     {
         if (! tavrel::test::prepareDesktop())
             GTEST_SKIP() << "needs an X display";
+
+        ASSERT_TRUE (desktop.acquire());
     }
 
     static void show (juce::Component& topLevel, juce::Rectangle<int> bounds)
@@ -38,11 +40,7 @@ protected:
         brelt::test::pumpMessages (50);
     }
 
-    static void moveMouseTo (juce::Point<int> screenPosition)
-    {
-        juce::Desktop::setMousePosition (screenPosition);
-        brelt::test::pumpMessagesUntil ([=] { return juce::Desktop::getMousePosition() == screenPosition; }, 1000);
-    }
+    tavrel::test::TestDesktop desktop;
 };
 
 TEST_F (DesktopTest, CopiesTheSystemInformationToTheClipboard)
@@ -68,10 +66,10 @@ TEST_F (DesktopTest, FindsAWindowsPeerContentAnywhereAndANestedPeerOnlyUnderTheM
     nested.setBounds (50, 20, 100, 60);
     show (panel, { 100, 100, 200, 100 });
 
-    moveMouseTo ({ 110, 110 });
+    ASSERT_TRUE (desktop.movePointer ({ 110, 110 }));
     EXPECT_EQ (tavrel::findBasePeerUnderMouse(), nullptr) << "inside the panel, beside the peer";
 
-    moveMouseTo ({ 170, 140 });
+    ASSERT_TRUE (desktop.movePointer ({ 170, 140 }));
     EXPECT_EQ (tavrel::findBasePeerUnderMouse(), &nested);
 
     // A window whose content is a peer wins wherever the mouse is.
@@ -80,7 +78,7 @@ TEST_F (DesktopTest, FindsAWindowsPeerContentAnywhereAndANestedPeerOnlyUnderTheM
     window.setContentOwned (content, false);
     show (window, { 600, 400, 150, 100 });
 
-    moveMouseTo ({ 110, 110 });
+    ASSERT_TRUE (desktop.movePointer ({ 110, 110 }));
     EXPECT_EQ (tavrel::findBasePeerUnderMouse(), content);
 
     window.removeFromDesktop();
