@@ -71,9 +71,12 @@ bool isLoaded (const char* path)
     return true;
 }
 
+/** Waits for the job's thread, which a loaded machine may leave unscheduled for a long while. */
 bool waitFor (const std::atomic<int>& state, int value)
 {
-    for (int i = 0; i < 10000 && state.load() != value; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+    while (state.load() != value && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     return state.load() == value;
@@ -128,8 +131,9 @@ TEST (ModuleUnloadDeathTest, AModuleLinkedPlainlyGoesAtItsCloseAndItsJobCrashesT
             if (isLoaded (BRELT_UNLOAD_PROBE_PLAIN))
                 std::_Exit (0);
 
-            // The job returns into code that is gone: the process ends well before this does.
-            std::this_thread::sleep_for (std::chrono::seconds (10));
+            // The job returns into code that is gone within a millisecond of being scheduled: the
+            // process ends long before this does, however loaded the machine.
+            std::this_thread::sleep_for (std::chrono::seconds (60));
             std::_Exit (0);
         },
         [] (int status) { return ! (WIFEXITED (status) && WEXITSTATUS (status) == 0); },

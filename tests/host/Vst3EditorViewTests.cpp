@@ -26,6 +26,7 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "tests/harness/DisplayAccess.h"
 #include "tests/host/Vst3TestHost.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) clash with the names of the headers above.
@@ -534,6 +535,10 @@ protected:
 
         ASSERT_NE (display, nullptr) << "cannot open the X display";
         ASSERT_TRUE (module->isLoaded()) << BRELT_VST3_BINARY << ": " << module->error;
+
+        // Screen captures and XTest input must not meet another test's windows or pointer grab.
+        displayLock = std::make_unique<brelt::test::DisplayLock>();
+        ASSERT_TRUE (displayLock->isHeld()) << displayLock->getError();
     }
 
     /** Writes the settings file as it stands between sessions: only the zoom. Read by the next
@@ -686,6 +691,8 @@ protected:
     inline static Display* display = nullptr;
     inline static std::unique_ptr<brelt::vst3::ScopedConfigHome> configHome;
     inline static std::unique_ptr<brelt::vst3::Vst3Module> module;
+
+    std::unique_ptr<brelt::test::DisplayLock> displayLock;
 };
 
 /** X errors JUCE causes on a bare X server (it asks for window-manager properties that are
