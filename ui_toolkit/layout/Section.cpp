@@ -1,6 +1,7 @@
 #include "ui_toolkit/layout/Section.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_set>
 
 #include "ui_toolkit/layout/BasicArranger.h"
@@ -75,13 +76,17 @@ Section::~Section()
         w->section = nullptr;
 
     watches = nullptr;
-    const auto ownedComponent = ownsComponent;
 
-    if (auto* c = detachComponent(); c != nullptr && ownedComponent)
-        delete c;
+    // It is out of its parent's list already, and the callbacks below may delete that parent.
+    parent = nullptr;
 
+    dropComponent();
     layoutCallbacks.clear();
-    children.clear (true);
+
+    // The components' callbacks may add children meanwhile: they go too.
+    while (! children.isEmpty())
+        deleteChildAt (children.size() - 1);
+
     arranger.reset();
 }
 
@@ -98,19 +103,30 @@ Section& Section::appendSection (const juce::String& childName)
 
 Section& Section::addNew (const juce::String& childName, bool layOut)
 {
-    // A new section is neither a child nor an ancestor yet, and lies one level below its parent.
-    if (depth < maxSectionDepth)
-        return adopt (new Section (childName), layOut);
+    auto* home = this;
 
     // A section at the limit is never a root, and its parent's children lie within it.
-    report ("'" + childName + "' would lie deeper than " + juce::String (maxSectionDepth)
-            + " levels below the root; it is added to '" + parent->name + "' instead of '" + name + "'");
-    return parent->adopt (new Section (childName), layOut);
+    if (depth >= maxSectionDepth)
+    {
+        report ("'" + childName + "' would lie deeper than " + juce::String (maxSectionDepth)
+                + " levels below the root; it is added to '" + parent->name + "' instead of '" + name + "'");
+        home = parent;
+    }
+
+    // A new section is neither a child nor an ancestor yet, lies one level below its home and
+    // brings no components: nothing calls out before the layout, which goes last.
+    auto* s = new Section (childName);
+    home->append (s);
+
+    if (layOut)
+        home->layOutAgain();
+
+    return *s;
 }
 
 Section* Section::addSection (Section* s)
 {
-    if (s == nullptr || (s->parent == this && children.contains (s)))
+    if (s == nullptr || s->beingDeleted || (s->parent == this && children.contains (s)))
         return s;
 
     // Walking s's subtree rather than this section's ancestors: a new section has no subtree, so
@@ -135,36 +151,75 @@ Section* Section::addSection (Section* s)
         s->parent->childrenChanged();
     }
 
-    return &adopt (s, true);
+    const Watch self (this), child (s);
+
+    // Brings s's components over, which calls out.
+    append (s);
+
+    if (self.get() != nullptr)
+        layOutAgain();
+
+    return child.get();
 }
 
-Section& Section::adopt (Section* s, bool layOut)
+void Section::append (Section* s)
 {
     children.add (s);
     childrenChanged();
     s->setParentSection (this);
+}
 
-    if (layOut && hasPositiveSize (bounds))
+void Section::layOutAgain()
+{
+    if (hasPositiveSize (bounds))
         setBounds (bounds);
-
-    return *s;
 }
 
 void Section::removeSection (Section* s)
 {
-    if (s == nullptr || ! children.contains (s))
+    const Watch self (this);
+
+    // A section being deleted (which no watch takes) deletes all its children anyway.
+    if (self.get() == nullptr || indexOfChild (s) < 0)
         return;
 
+    const Watch child (s);
+
+    // Taken out of its parent component while still in the tree; that calls out.
     if (auto* c = s->getComponent())
         if (auto* parentComponent = c->getParentComponent())
             parentComponent->removeChildComponent (c);
 
+    // The callbacks may have deleted either section, or removed or moved s themselves.
+    const auto index = self.get() != nullptr && child.get() != nullptr ? indexOfChild (s) : -1;
+
+    if (index < 0)
+        return;
+
+    deleteChildAt (index);
+
+    if (self.get() != nullptr)
+        layOutAgain();
+}
+
+int Section::indexOfChild (const Section* s) const noexcept
+{
+    // From the end, where clearing goes and additions are.
+    for (int i = children.size(); --i >= 0;)
+        if (children.getUnchecked (i) == s)
+            return i;
+
+    return -1;
+}
+
+void Section::deleteChildAt (int index)
+{
+    auto* child = children.removeAndReturn (index);
     ++childRemovals;
-    children.removeObject (s, true);
     childrenChanged();
 
-    if (hasPositiveSize (bounds))
-        setBounds (bounds);
+    // Last: its components' callbacks may delete this section.
+    delete child;
 }
 
 juce::Array<Section*> Section::getChildren() const
@@ -176,9 +231,14 @@ juce::Array<Section*> Section::getChildren() const
 
 void Section::clearChildren()
 {
-    ++childRemovals;
-    children.clear (true);
-    childrenChanged();
+    const Watch self (this);
+    const auto taken = getChildren();
+
+    // From the last child: one taken out meanwhile is skipped (pointers are compared, never
+    // followed), and one added meanwhile stays.
+    for (int i = taken.size(); --i >= 0 && self.get() != nullptr;)
+        if (const auto index = indexOfChild (taken.getUnchecked (i)); index >= 0)
+            deleteChildAt (index);
 }
 
 void Section::setParentSection (Section* p)
@@ -204,44 +264,58 @@ Section& Section::getRoot() noexcept
 
 void Section::refreshSubtree (Section& top, bool adoptComponents)
 {
-    juce::Component* rootComponent = nullptr;
-    bool rootFound = false;
+    // First the whole subtree, pre-order and without recursion (nor allocation for a leaf),
+    // calling nothing; then the components, whose callbacks may edit the tree.
+    std::vector<Section*> pending, withComponents;
 
-    // Pre-order, children in order, without recursion.
-    std::vector<Section*> pending { &top };
-
-    while (! pending.empty())
+    for (auto* s = &top;;)
     {
-        auto& s = *pending.back();
+        const auto inherited = s->parent != nullptr ? s->parent->effectiveVisibility : (int) visible;
+        s->effectiveVisibility = s->visibility != visible ? s->visibility : inherited;
+        s->depth = s->parent != nullptr ? s->parent->depth + 1 : 0;
+
+        if (s->getComponent() != nullptr)
+            withComponents.push_back (s);
+
+        for (int i = s->children.size(); --i >= 0;)
+            pending.push_back (s->children.getUnchecked (i));
+
+        if (pending.empty())
+            break;
+
+        s = pending.back();
         pending.pop_back();
-
-        const auto inherited = s.parent != nullptr ? s.parent->effectiveVisibility : (int) visible;
-        s.effectiveVisibility = s.visibility != visible ? s.visibility : inherited;
-        s.depth = s.parent != nullptr ? s.parent->depth + 1 : 0;
-
-        if (auto* c = s.getComponent())
-        {
-            if (adoptComponents)
-            {
-                if (! rootFound)
-                {
-                    rootComponent = top.getRoot().getComponent();
-                    rootFound = true;
-                }
-
-                // The root's own component is never its own child, nor one of its parents its child.
-                const auto canAdopt = rootComponent != nullptr && c != rootComponent && ! c->isParentOf (rootComponent);
-
-                if (canAdopt && c->getParentComponent() != rootComponent)
-                    rootComponent->addChildComponent (c, -1);
-            }
-
-            s.showComponentAsVisibilitySays();
-        }
-
-        for (int i = s.children.size(); --i >= 0;)
-            pending.push_back (s.children.getUnchecked (i));
     }
+
+    if (withComponents.empty())
+        return;
+
+    // A section deleted meanwhile is skipped; any other is brought up to date where it is now.
+    std::deque<Watch> watched;
+
+    for (auto* s : withComponents)
+        watched.emplace_back (s);
+
+    for (const auto& w : watched)
+    {
+        if (adoptComponents && w.get() != nullptr)
+            w.get()->moveComponentIntoRoot();
+
+        if (auto* s = w.get())
+            s->showComponentAsVisibilitySays();
+    }
+}
+
+void Section::moveComponentIntoRoot()
+{
+    auto* c = getComponent();
+    auto* rootComponent = getRoot().getComponent();
+
+    // The root's own component is never its own child, nor one of its parents its child.
+    const auto canAdopt = c != nullptr && rootComponent != nullptr && c != rootComponent && ! c->isParentOf (rootComponent);
+
+    if (canAdopt && c->getParentComponent() != rootComponent)
+        rootComponent->addChildComponent (c, -1);
 }
 
 void Section::limitsChanged() const noexcept
@@ -276,39 +350,57 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
         return c;
     }
 
-    const auto ownedOld = ownsComponent;
+    // Every step below calls out, and the callbacks may delete this section or c.
+    const Watch self (this);
+    const juce::WeakReference<juce::Component> attaching (c);
+    dropComponent();
 
-    if (auto* old = detachComponent(); old != nullptr && ownedOld)
-        delete old;
+    // With nowhere to go, or with another component attached meanwhile (which stays), c is not
+    // attached, and deleted when it was given owned.
+    if (attaching == nullptr || self.get() == nullptr || getComponent() != nullptr)
+    {
+        if (owned)
+            delete attaching.get();
 
-    if (c == nullptr)
         return nullptr;
+    }
 
     component = c;
     ownsComponent = owned;
     c->addComponentListener (this);
     refreshSubtree (*this, true);
 
-    // Last: the component's callbacks may delete this section (and an owned c with it).
-    placeComponent();
-    return c;
+    if (self.get() == nullptr || ! placeComponent())
+        return nullptr;
+
+    return getComponent() == attaching.get() ? attaching.get() : nullptr;
 }
 
 juce::Component* Section::detachComponent()
 {
-    auto* c = getComponent();
-
-    if (c == nullptr)
+    if (getComponent() == nullptr)
         return nullptr;
 
+    const juce::WeakReference<juce::Component> c (getComponent());
+
+    // Cleared first: taking the component out of its parent calls out.
+    component = nullptr;
+    ownsComponent = false;
     c->removeComponentListener (this);
 
     if (auto* parentComponent = c->getParentComponent())
         parentComponent->removeChildComponent (c);
 
-    component = nullptr;
-    ownsComponent = false;
-    return c;
+    return c.get();
+}
+
+void Section::dropComponent()
+{
+    const auto owned = ownsComponent;
+    auto* c = detachComponent();
+
+    if (owned)
+        delete c;
 }
 
 bool Section::placeComponent()

@@ -52,19 +52,32 @@ enum Visibility : int
     Cost: a section keeps the combined limits of its children until something below it changes,
     and its effective visibility until a visibility above it changes, so laying out or measuring a
     tree costs time in proportion to its size. Adding a new child costs constant time, moving a
-    subtree time in proportion to its size. Measuring, laying out and destruction recurse once per
-    level, and no section lies more than maxSectionDepth levels below its root: an add that would
-    go deeper is reported to the debugger output (as findSection reports a miss) and kept within
-    the limit as each add operation says.
+    subtree time in proportion to its size (and to its depth for each section with a component).
+    Measuring, laying out and destruction recurse once per level, and no section lies more than
+    maxSectionDepth levels below its root: an add that would go deeper is reported to the debugger
+    output (as findSection reports a miss) and kept within the limit as each add operation says.
 
-    Edits during a layout: a layout calls out, to the attached components (their resized(), moved()
-    and visibilityChanged() and their listeners) and to the layout callbacks, and these may edit the
-    tree in any way, deleting the section being laid out or its ancestors included. The layout then
-    goes on with what is left: a section deleted meanwhile is never touched again (its own layout
-    stops, its parent's arrangement skips it), and so is a child moved to another parent; a section
-    laid out again meanwhile (by setBounds, or by an add or remove that lays its parent out) keeps
-    that newer layout, and the older one stops. Every other edit (limits, visibility, arranger,
-    sections appended without layout) takes effect at the next layout of the sections it concerns.
+    Edits from callbacks: laying out, attaching, detaching and replacing components, hiding, adding,
+    moving, removing and deleting sections call out, to the attached components (their resized(),
+    moved(), visibilityChanged() and parentHierarchyChanged(), their listeners, the root component's
+    childrenChanged(), an owned component's destructor) and to the layout callbacks. These may edit
+    the tree in any way, deleting the section at work or its ancestors included, and the operation
+    goes on with what is left:
+    - a section deleted meanwhile is never touched again (its own layout stops, its parent's
+      arrangement skips it), and neither is a child moved to another parent during an arrangement;
+    - a section laid out again meanwhile (by setBounds, or by an add or remove that lays its parent
+      out) keeps that newer layout, and the older one stops;
+    - components are shown or hidden, and put into the root component, for the tree their sections
+      are in by then;
+    - removing and clearing delete only what is still a child by then, and spare children added
+      meanwhile;
+    - a section being deleted has no parent any more, ignores removals, takes no component and
+      cannot be added elsewhere; children added to it meanwhile are deleted with it.
+    Every other edit (limits, visibility, arranger, sections appended without layout) takes effect
+    at the next layout of the sections it concerns. One edit cannot be survived, as JUCE itself then
+    touches freed memory: deleting a component from a callback that JUCE makes while it adds a child
+    to that component (or, on screen, removes one), such as the root's component from the
+    parentHierarchyChanged() of a component being put into it.
 
     Message thread only.
 */
@@ -81,7 +94,9 @@ public:
 
     /** Creates a child with this name and adds it; returns it. A section at maxSectionDepth
         cannot have children: the new section is then added to its parent instead (and that
-        parent laid out), with a diagnostic. */
+        parent laid out), with a diagnostic. When the layout that this makes calls out to something
+        that deletes the new section, the reference is left dangling: where that can happen, use
+        appendSection and lay out afterwards. */
     Section& addSection (const juce::String& childName);
 
     /** Creates a child with this name and appends it without laying this section out again, for
@@ -90,22 +105,27 @@ public:
     Section& appendSection (const juce::String& childName);
 
     /** Takes ownership of s and appends it as the last child, detaching it (without deleting it)
-        from a previous parent. Returns s unchanged and changes nothing when s is null, already a
-        child, this section or one of its ancestors, or when s's subtree would then reach deeper
-        than maxSectionDepth (reported; s stays where it was, and one without a parent stays the
-        caller's). Lays this section out again when its bounds have a positive size. Costs time in
-        proportion to the size of s's subtree. */
+        from a previous parent. Returns s unchanged and changes nothing when s is null, being
+        deleted, already a child, this section or one of its ancestors, or when s's subtree would
+        then reach deeper than maxSectionDepth (reported; s stays where it was, and one without a
+        parent stays the caller's). Lays this section out again when its bounds have a positive
+        size. Returns null when the callbacks of bringing s's components over or of that layout
+        deleted s. Costs time in proportion to the size of s's subtree. */
     Section* addSection (Section* s);
 
     /** Deletes a child, after taking its component out of its parent component, and lays this
-        section out again when its bounds have a positive size. Does nothing when s is not a child.
-        Safe during a layout of any section of the tree, s and this one included (see above). */
+        section out again when its bounds have a positive size. Does nothing when s is not a child;
+        stops when the callbacks of taking the component out delete either section or take s out
+        themselves. Safe during a layout of any section of the tree, s and this one included (see
+        above). */
     void removeSection (Section* s);
 
     /** A copy of the child list; the sections stay owned by this one. */
     juce::Array<Section*> getChildren() const;
 
-    /** Deletes all children, without laying out again. Safe during a layout, as removeSection. */
+    /** Deletes the children it has when called, from the last, without laying out again. Those
+        that the callbacks of the components deleted take out meanwhile are skipped, those they add
+        stay, and it stops when they delete this section. Safe during a layout, as removeSection. */
     void clearChildren();
 
     Section* getParentSection() const noexcept { return parent; }
@@ -121,10 +141,14 @@ public:
 
     /** Attaches c, first detaching the old component (and deleting it if it was owned). c takes
         the section's box and visibility and becomes a child of the tree root's component. With the
-        component already attached only the ownership changes. Returns c. */
+        component already attached only the ownership changes. Returns c while it stays attached:
+        null when the callbacks of these steps delete this section or c, detach c, or attach
+        another component before c (which then stays). An owned c that could not be attached is
+        deleted. */
     juce::Component* setComponent (juce::Component* c, bool owned);
 
-    /** Detaches the component and returns it (the caller owns it now); null when none. */
+    /** Detaches the component and returns it (the caller owns it now); null when none, or when the
+        callbacks of taking it out of its parent component deleted it. */
     juce::Component* detachComponent();
 
     juce::Component* getComponent() const noexcept { return component.get(); }
@@ -334,11 +358,28 @@ private:
 
     void showComponentAsVisibilitySays();
     Section& addNew (const juce::String& childName, bool layOut);
-    Section& adopt (Section* s, bool layOut);
+
+    // Appends s and brings its subtree over, which calls out when the subtree has components.
+    void append (Section* s);
+
+    // Lays this section out in its bounds when they have a positive size.
+    void layOutAgain();
+
+    // The index of a child, or -1; pointers are compared, never followed.
+    int indexOfChild (const Section* s) const noexcept;
+
+    // Takes a child out of the list and deletes it, which calls out.
+    void deleteChildAt (int index);
 
     // Stores the parent pointer (the parent's child list is the caller's business) and brings the
     // subtree's depths, visibilities and components up to date for the new place.
     void setParentSection (Section* p);
+
+    // Detaches the component and deletes it when it was owned, which calls out.
+    void dropComponent();
+
+    // Makes the component a child of the tree root's component, which calls out.
+    void moveComponentIntoRoot();
 
     // The bounds that an attached component's bounds stand for.
     juce::Rectangle<int> boundsAround (const juce::Component& c) const;

@@ -1,13 +1,17 @@
-// A layout calls out to the attached components' resized() and to the layout callbacks, and those
-// may edit the tree that is being laid out. Run under ASan (label ubsan): a section, a sibling or a
-// callback freed meanwhile and then touched is reported there.
+// A layout calls out to the attached components (resized(), moved(), visibilityChanged(), their
+// listeners) and to the layout callbacks, and so do attaching, hiding, removing and deleting
+// sections (parentHierarchyChanged(), the root component's childrenChanged(), componentBeingDeleted).
+// Each of these may edit the tree that is being worked on. Run under ASan (label ubsan): a
+// section, a sibling, a component or a callback freed meanwhile and then touched is reported there.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,22 +27,58 @@ using tavrel::Layout::Section;
 using tavrel::test::describeTree;
 using tavrel::test::ScopedLayoutDiagnostics;
 
-// A component that runs a function from its resized(), as a panel that rebuilds its layout does.
+// The calls through which JUCE tells a component, or a listener of one, of a change.
+enum class Call
+{
+    resized,
+    moved,
+    visibilityChanged,
+    parentHierarchyChanged,
+    childrenChanged,
+    listenerMovedOrResized,
+    listenerVisibilityChanged,
+    listenerParentHierarchyChanged,
+    listenerBeingDeleted
+};
+
+using CallHandler = std::function<void (juce::Component&, Call)>;
+
+// A component that reports its calls, as a panel that rebuilds its layout from them would act.
 struct Probe : public juce::Component
 {
-    std::function<void()> onResized;
+    CallHandler onCall;
 
-    void resized() override
+    void resized() override { tell (Call::resized); }
+    void moved() override { tell (Call::moved); }
+    void visibilityChanged() override { tell (Call::visibilityChanged); }
+    void parentHierarchyChanged() override { tell (Call::parentHierarchyChanged); }
+    void childrenChanged() override { tell (Call::childrenChanged); }
+
+    void tell (Call call)
     {
-        if (onResized != nullptr)
-            onResized();
+        if (onCall != nullptr)
+            onCall (*this, call);
     }
 };
 
-/*  root
+struct Listener : public juce::ComponentListener
+{
+    CallHandler onCall;
+
+    void componentMovedOrResized (juce::Component& c, bool, bool) override { onCall (c, Call::listenerMovedOrResized); }
+    void componentVisibilityChanged (juce::Component& c) override { onCall (c, Call::listenerVisibilityChanged); }
+    void componentParentHierarchyChanged (juce::Component& c) override { onCall (c, Call::listenerParentHierarchyChanged); }
+    void componentBeingDeleted (juce::Component& c) override { onCall (c, Call::listenerBeingDeleted); }
+};
+
+/*  root               its component is rootComponent once attachRootComponent() ran
      +- P
-     |   +- A, B, C   each owning a Probe; B's layout callback 1 or its Probe is the trigger
+     |   +- A, B, C   each owning a Probe; B's layout callback 1, its Probe, a Listener of it or
+     |       |        the root component is the trigger
+     |       +- B1    which B deletes after its Probe
      +- Q             height 50
+
+    elsewhere          another tree, over its own component
 
     B's layout callback 2 and C's callback 1 count their calls after the edit.
 */
@@ -46,22 +86,39 @@ struct Tree
 {
     Tree()
     {
+        const CallHandler hear = [this] (juce::Component& from, Call call) { heard (from, call); };
+        rootComponent.onCall = hear;
+        listener.onCall = hear;
+        elsewhere.setComponent (&elsewhereComponent, false);
+
         p = &root->addSection ("P");
         q = &root->addSection ("Q");
         q->setHeight (50);
 
         for (auto* name : { "A", "B", "C" })
-            p->addSection (name).setComponent (new Probe(), true);
+        {
+            auto* probe = new Probe();
+            probe->onCall = hear;
+            p->addSection (name).setComponent (probe, true);
+        }
 
         const auto children = p->getChildren();
         a = children[0];
         b = children[1];
         c = children[2];
         probeOfB = dynamic_cast<Probe*> (b->getComponent());
+        probeOfB->addComponentListener (&listener);
+        b->addSection ("B1");
 
         b->setLayoutCallback (2, [this] (Section&) { countAfterEdit ("B2"); });
         c->setLayoutCallback (1, [this] (Section&) { countAfterEdit ("C"); });
         root->setBounds ({ 0, 0, 100, 300 });
+    }
+
+    ~Tree()
+    {
+        pendingEdit = nullptr;
+        root.reset();
     }
 
     void countAfterEdit (const std::string& name)
@@ -70,22 +127,19 @@ struct Tree
             ++callsAfterEdit[name];
     }
 
-    // Lays the tree out at a new size, running the edit once on the way: from B's layout callback
-    // or from its Probe's resized().
-    void layOutWithEdit (bool fromCallback, std::function<void (Tree&)> edit)
+    void attachRootComponent() { root->setComponent (&rootComponent, false); }
+
+    // The edit runs at the first such call.
+    void arm (juce::Component* from, Call call) { trigger = { from, call }; }
+    void armLayoutCallback() { b->setLayoutCallback (1, [this] (Section&) { runPendingEdit(); }); }
+
+    void heard (juce::Component& from, Call call)
     {
-        pendingEdit = std::move (edit);
-        const auto trigger = [this] { runPendingEdit(); };
-
-        if (fromCallback)
-            b->setLayoutCallback (1, [trigger] (Section&) { trigger(); });
-        else
-            probeOfB->onResized = trigger;
-
-        root->setBounds ({ 0, 0, 100, 600 });
+        if (&from == trigger.first && call == trigger.second)
+            runPendingEdit();
     }
 
-    // The edit may delete the function that calls this (B's callback or B's Probe).
+    // The edit may delete the function that calls this (B's callback, B's Probe).
     void runPendingEdit()
     {
         if (pendingEdit == nullptr)
@@ -96,33 +150,123 @@ struct Tree
         edit (*this);
     }
 
+    // Declared before the sections, which hold their components and the listener's component.
+    Probe rootComponent, otherRootComponent, elsewhereComponent;
+    Listener listener;
+    Section elsewhere { "elsewhere" };
+
     std::unique_ptr<Section> root = std::make_unique<Section> ("root");
     Section *p, *q, *a, *b, *c;
     juce::Component::SafePointer<Probe> probeOfB;
+    std::pair<juce::Component*, Call> trigger { nullptr, Call::resized };
     std::function<void (Tree&)> pendingEdit;
     bool edited = false;
     std::map<std::string, int> callsAfterEdit;
 };
 
-TEST (SectionEditsDuringLayout, ArrangementSurvivesEveryEditFromCallbacksAndResized)
+// The tree holds together: depths and effective visibilities follow from the parents, each
+// component sits in the root's component (none when the root has none) and is shown exactly when
+// its section is effectively visible, and the root's component holds no other component.
+void expectConsistent (const Section& root)
 {
-    struct Edit
+    auto* rootComponent = root.getComponent();
+    std::set<juce::Component*> attached;
+    std::vector<const Section*> pending { &root };
+
+    while (! pending.empty())
     {
-        const char* what;
-        std::function<void (Tree&)> apply;
+        const auto* s = pending.back();
+        pending.pop_back();
+        const auto name = s->getName().toStdString();
 
-        // The edit laid out again what it changed: the tree is then as a fresh layout makes it.
-        bool laidOutAnew;
+        if (const auto* parent = s->getParentSection())
+        {
+            EXPECT_EQ (s->getDepth(), parent->getDepth() + 1) << name;
+            EXPECT_EQ (s->getEffectiveVisibility(), s->getVisibility() != tavrel::Layout::visible ? s->getVisibility() : parent->getEffectiveVisibility()) << name;
+        }
 
-        // Callbacks that the edit erased (or whose sections it deleted): never called after it.
-        std::set<std::string> silenced;
-    };
+        if (auto* c = s->getComponent(); c != nullptr && c != rootComponent)
+        {
+            attached.insert (c);
+            EXPECT_EQ (c->getParentComponent(), rootComponent) << name;
+            EXPECT_EQ (c->isVisible(), s->isEffectivelyVisible()) << name;
+        }
 
-    const Edit edits[] = {
-        { "remove the sibling before", [] (Tree& t) { t.p->removeSection (t.a); }, true, {} },
-        { "remove the sibling after", [] (Tree& t) { t.p->removeSection (t.c); }, true, { "C" } },
-        { "remove itself", [] (Tree& t) { t.p->removeSection (t.b); }, true, { "B2" } },
-        { "remove its parent", [] (Tree& t) { t.root->removeSection (t.p); }, true, { "B2", "C" } },
+        for (auto* child : s->getChildren())
+            pending.push_back (child);
+    }
+
+    if (rootComponent == nullptr)
+        return;
+
+    for (auto* child : rootComponent->getChildren())
+        EXPECT_EQ (attached.count (child), 1u) << "a component left behind in the root's component";
+}
+
+// Where the edit comes from: the trigger armed, and the operation during which it fires.
+struct Source
+{
+    const char* name;
+    const char* what;
+    std::function<void (Tree&)> arm, run;
+
+    // Sections (by name; "root" for the test's own pointer) already freed when the trigger fires.
+    std::set<std::string> gone = {};
+
+    // Whether the operation lays out again all it changes (clearing children and moving a section
+    // leave their old parent as it was), so that an edit which does so too leaves the tree as a
+    // fresh layout makes it.
+    bool laysOutWhatItChanges = true;
+};
+
+void PrintTo (const Source& source, std::ostream* out)
+{
+    *out << source.what;
+}
+
+void layOutAgain (Tree& t)
+{
+    t.root->setBounds ({ 0, 0, 100, 600 });
+}
+
+const Source fromLayoutCallback { "layoutCallback", "from a layout callback", [] (Tree& t) { t.armLayoutCallback(); }, layOutAgain };
+const Source fromResized { "resized", "from resized()", [] (Tree& t) { t.arm (t.probeOfB, Call::resized); }, layOutAgain };
+
+void runWithEdit (Tree& t, const Source& source, std::function<void (Tree&)> edit)
+{
+    source.arm (t);
+    t.pendingEdit = std::move (edit);
+    source.run (t);
+}
+
+struct Edit
+{
+    const char* what;
+    std::function<void (Tree&)> apply;
+
+    // The edit laid out again what it changed: the tree is then as a fresh layout makes it.
+    bool laidOutAnew;
+
+    // Callbacks that the edit erased (or whose sections it deleted): never called after it.
+    std::set<std::string> silenced;
+
+    // The sections it touches, by name as in Source::gone.
+    std::set<std::string> touches;
+};
+
+const std::vector<Edit>& edits()
+{
+    static const std::vector<Edit> table {
+        { "remove the sibling before", [] (Tree& t) { t.p->removeSection (t.a); }, true, {}, { "P", "A" } },
+        { "remove the sibling after", [] (Tree& t) { t.p->removeSection (t.c); }, true, { "C" }, { "P", "C" } },
+        { "remove itself", [] (Tree& t) { t.p->removeSection (t.b); }, true, { "B2" }, { "P", "B" } },
+        { "remove its parent",
+          [] (Tree& t)
+          {
+              if (auto* parent = t.p->getParentSection()) // none once P is being deleted
+                  parent->removeSection (t.p);
+          },
+          true, { "B2", "C" }, { "P" } },
         { "clear the parent and apply new markup",
           [] (Tree& t)
           {
@@ -130,65 +274,173 @@ TEST (SectionEditsDuringLayout, ArrangementSurvivesEveryEditFromCallbacksAndResi
               ScopedLayoutDiagnostics diagnostics;
               t.p->applyMarkup ("X, Y { Z }", {});
           },
-          true, { "B2", "C" } },
-        { "delete the whole tree", [] (Tree& t) { t.root.reset(); }, false, { "B2", "C" } },
-        { "erase its own callbacks", [] (Tree& t) { t.b->setLayoutCallback (1, {}); t.b->setLayoutCallback (2, {}); }, true, { "B2" } },
-        { "erase a later sibling's callback", [] (Tree& t) { t.c->setLayoutCallback (1, {}); }, true, { "C" } },
-        { "replace a later sibling's callback", [] (Tree& t) { t.c->setLayoutCallback (1, [] (Section&) {}); }, true, { "C" } },
-        { "add a section", [] (Tree& t) { t.p->addSection ("D"); }, true, {} },
-        { "append a section", [] (Tree& t) { t.p->appendSection ("D"); }, false, {} },
-        { "collapse a later sibling", [] (Tree& t) { t.c->setVisibility (tavrel::Layout::collapsed); }, false, {} },
-        { "collapse the parent", [] (Tree& t) { t.p->setVisibility (tavrel::Layout::collapsed); }, false, {} },
-        { "move a later sibling", [] (Tree& t) { t.q->addSection (t.c); }, false, {} },
-        { "move itself", [] (Tree& t) { t.q->addSection (t.b); }, false, {} },
+          true, { "B2", "C" }, { "P" } },
+        { "delete the whole tree", [] (Tree& t) { t.root.reset(); }, false, { "B2", "C" }, { "root" } },
+        { "erase its own callbacks", [] (Tree& t) { t.b->setLayoutCallback (1, {}); t.b->setLayoutCallback (2, {}); }, true, { "B2" }, { "B" } },
+        { "erase a later sibling's callback", [] (Tree& t) { t.c->setLayoutCallback (1, {}); }, true, { "C" }, { "C" } },
+        { "replace a later sibling's callback", [] (Tree& t) { t.c->setLayoutCallback (1, [] (Section&) {}); }, true, { "C" }, { "C" } },
+        { "add a section", [] (Tree& t) { t.p->addSection ("D"); }, true, {}, { "P" } },
+        { "append a section", [] (Tree& t) { t.p->appendSection ("D"); }, false, {}, { "P" } },
+        { "collapse a later sibling", [] (Tree& t) { t.c->setVisibility (tavrel::Layout::collapsed); }, false, {}, { "C" } },
+        { "collapse the parent", [] (Tree& t) { t.p->setVisibility (tavrel::Layout::collapsed); }, false, {}, { "P" } },
+        { "hide the parent", [] (Tree& t) { t.p->setVisibility (tavrel::Layout::hidden); }, false, {}, { "P" } },
+        { "move a later sibling", [] (Tree& t) { t.q->addSection (t.c); }, false, {}, { "Q", "C" } },
+        { "move itself", [] (Tree& t) { t.q->addSection (t.b); }, false, {}, { "Q", "B" } },
+        { "move itself to another tree", [] (Tree& t) { t.elsewhere.addSection (t.b); }, false, {}, { "B" } },
+        { "move its parent under its sibling", [] (Tree& t) { t.q->addSection (t.p); }, false, {}, { "Q", "P" } },
         { "replace the parent's arranger",
           [] (Tree& t) { t.p->setArranger (std::make_unique<BasicArranger> (BasicArranger::horizontal, juce::Range<int> (0, 9), BasicArranger::all)); },
-          false, {} },
-        { "lay the parent out again", [] (Tree& t) { t.p->setBounds (t.p->getBounds()); }, true, {} },
-        { "lay the parent out elsewhere", [] (Tree& t) { t.p->setBounds (t.p->getBounds().withTrimmedBottom (10)); }, false, {} },
-        { "lay the root out elsewhere", [] (Tree& t) { t.root->setBounds ({ 0, 0, 80, 200 }); }, true, {} },
+          false, {}, { "P" } },
+        { "lay the parent out again", [] (Tree& t) { t.p->setBounds (t.p->getBounds()); }, true, {}, { "P" } },
+        { "lay the parent out elsewhere", [] (Tree& t) { t.p->setBounds (t.p->getBounds().withTrimmedBottom (10)); }, false, {}, { "P" } },
+        { "lay the root out elsewhere", [] (Tree& t) { t.root->setBounds ({ 0, 0, 80, 200 }); }, true, {}, { "root" } },
+        { "replace its component", [] (Tree& t) { t.b->setComponent (new Probe(), true); }, false, {}, { "B" } },
+        { "detach and delete its component", [] (Tree& t) { delete t.b->detachComponent(); }, false, {}, { "B" } },
+        { "delete a later sibling's component", [] (Tree& t) { delete t.c->getComponent(); }, false, {}, { "C" } },
+        { "give the root another component", [] (Tree& t) { t.root->setComponent (&t.otherRootComponent, false); }, false, {}, { "root" } },
     };
 
-    for (const auto fromCallback : { true, false })
+    return table;
+}
+
+void runEveryEdit (const Source& source)
+{
+    for (const auto& edit : edits())
     {
-        for (const auto& edit : edits)
+        if (std::any_of (edit.touches.begin(), edit.touches.end(), [&] (const std::string& name) { return source.gone.count (name) > 0; }))
+            continue;
+
+        SCOPED_TRACE (std::string (source.what) + ": " + edit.what);
+        Tree t;
+        runWithEdit (t, source, edit.apply);
+        ASSERT_TRUE (t.edited);
+        expectConsistent (t.elsewhere);
+
+        for (const auto& name : edit.silenced)
+            EXPECT_EQ (t.callsAfterEdit[name], 0) << name;
+
+        if (t.root == nullptr)
+            continue;
+
+        expectConsistent (*t.root);
+
+        if (edit.laidOutAnew && source.laysOutWhatItChanges)
         {
-            SCOPED_TRACE (std::string (fromCallback ? "from a layout callback: " : "from resized(): ") + edit.what);
-            Tree t;
-            t.layOutWithEdit (fromCallback, edit.apply);
-            ASSERT_TRUE (t.edited);
-
-            for (const auto& name : edit.silenced)
-                EXPECT_EQ (t.callsAfterEdit[name], 0) << name;
-
-            if (t.root == nullptr)
-                continue;
-
-            if (edit.laidOutAnew)
-            {
-                const auto afterEdit = describeTree (*t.root);
-                t.root->setBounds (t.root->getBounds());
-                EXPECT_EQ (describeTree (*t.root), afterEdit);
-            }
-
-            // Whatever the edit, the next layouts are the usual ones.
-            t.root->setBounds ({ 0, 0, 120, 500 });
-            const auto next = describeTree (*t.root);
-            t.root->setBounds ({ 0, 0, 120, 500 });
-            EXPECT_EQ (describeTree (*t.root), next);
+            const auto afterEdit = describeTree (*t.root);
+            t.root->setBounds (t.root->getBounds());
+            EXPECT_EQ (describeTree (*t.root), afterEdit);
         }
+
+        // Whatever the edit, the next layouts are the usual ones.
+        t.root->setBounds ({ 0, 0, 120, 500 });
+        const auto next = describeTree (*t.root);
+        t.root->setBounds ({ 0, 0, 120, 500 });
+        EXPECT_EQ (describeTree (*t.root), next);
+        expectConsistent (*t.root);
     }
 }
+
+TEST (SectionEditsDuringLayout, ArrangementSurvivesEveryEditFromCallbacksAndResized)
+{
+    for (const auto* source : { &fromLayoutCallback, &fromResized })
+        runEveryEdit (*source);
+}
+
+/*  The other places that call out: laying out (moved()), attaching the root's component (the
+    components' parentHierarchyChanged(), the root component's childrenChanged()), hiding and
+    moving subtrees (visibilityChanged()), removing, clearing and deleting sections and replacing a
+    component (parentHierarchyChanged() as the component leaves its parent, componentBeingDeleted
+    as an owned one is deleted). */
+const std::vector<Source>& callOutSources()
+{
+    using Which = juce::Component* (*) (Tree&);
+    const Which probeOfB = [] (Tree& t) -> juce::Component* { return t.probeOfB; };
+    const Which rootComponent = [] (Tree& t) -> juce::Component* { return &t.rootComponent; };
+
+    const auto armed = [] (Which from, Call call) { return [from, call] (Tree& t) { t.arm (from (t), call); }; };
+    const auto armedWithRootComponent = [] (Which from, Call call)
+    {
+        return [from, call] (Tree& t)
+        {
+            t.attachRootComponent();
+            t.arm (from (t), call);
+        };
+    };
+
+    const auto attachRootComponent = [] (Tree& t) { t.attachRootComponent(); };
+    const auto removeB = [] (Tree& t) { t.p->removeSection (t.b); };
+
+    // setComponent returns the component only while it is attached, and an owned component that
+    // could not stay attached is deleted, never left behind.
+    const auto replaceComponentOfB = [] (Tree& t)
+    {
+        const Section::Watch section (t.b);
+        const juce::Component::SafePointer<juce::Component> replacement (new Probe());
+        auto* returned = t.b->setComponent (replacement, true);
+        const auto attached = section.get() != nullptr ? section.get()->getComponent() : nullptr;
+
+        EXPECT_TRUE (returned == nullptr || returned == attached);
+        EXPECT_TRUE (replacement == nullptr || replacement == attached);
+    };
+
+    static const std::vector<Source> table {
+        { "moved", "from moved(), as the tree is laid out", armedWithRootComponent (probeOfB, Call::moved), layOutAgain },
+        { "listenerMoved", "from a listener's componentMovedOrResized, as the tree is laid out",
+          armedWithRootComponent (probeOfB, Call::listenerMovedOrResized), layOutAgain },
+        { "hierarchyAsRootGetsComponent", "from parentHierarchyChanged(), as the root gets its component",
+          armed (probeOfB, Call::parentHierarchyChanged), attachRootComponent },
+        { "listenerHierarchyAsRootGetsComponent", "from a listener's componentParentHierarchyChanged, as the root gets its component",
+          armed (probeOfB, Call::listenerParentHierarchyChanged), attachRootComponent },
+        { "rootChildrenChanged", "from the root component's childrenChanged(), as the root gets its component",
+          armed (rootComponent, Call::childrenChanged), attachRootComponent },
+        { "visibilityAsParentIsHidden", "from visibilityChanged(), as its parent is hidden",
+          armedWithRootComponent (probeOfB, Call::visibilityChanged), [] (Tree& t) { t.p->setVisibility (tavrel::Layout::hidden); } },
+        { "listenerVisibilityAsParentMoves", "from a listener's componentVisibilityChanged, as its parent moves under a hidden section",
+          [] (Tree& t)
+          {
+              t.attachRootComponent();
+              t.q->setVisibility (tavrel::Layout::hidden);
+              t.arm (t.probeOfB, Call::listenerVisibilityChanged);
+          },
+          [] (Tree& t) { t.q->addSection (t.p); }, {}, false },
+        { "hierarchyAsRemoved", "from parentHierarchyChanged(), as its section is removed",
+          armedWithRootComponent (probeOfB, Call::parentHierarchyChanged), removeB },
+        { "listenerDeletedAsRemoved", "from a listener's componentBeingDeleted, as its section is removed",
+          armedWithRootComponent (probeOfB, Call::listenerBeingDeleted), removeB },
+        { "hierarchyAsCleared", "from parentHierarchyChanged(), as its parent's children are cleared",
+          armedWithRootComponent (probeOfB, Call::parentHierarchyChanged), [] (Tree& t) { t.p->clearChildren(); }, { "C" }, false },
+        { "hierarchyAsReplaced", "from parentHierarchyChanged(), as its component is replaced",
+          armedWithRootComponent (probeOfB, Call::parentHierarchyChanged), replaceComponentOfB },
+        { "listenerDeletedAsReplaced", "from a listener's componentBeingDeleted, as its component is replaced",
+          armedWithRootComponent (probeOfB, Call::listenerBeingDeleted), replaceComponentOfB },
+        { "hierarchyAsTreeIsDeleted", "from parentHierarchyChanged(), as the whole tree is deleted",
+          armedWithRootComponent (probeOfB, Call::parentHierarchyChanged), [] (Tree& t) { t.root.reset(); }, { "root", "Q", "C" } },
+    };
+
+    return table;
+}
+
+class SectionCallOuts : public testing::TestWithParam<Source>
+{
+};
+
+TEST_P (SectionCallOuts, SurviveEveryEdit)
+{
+    runEveryEdit (GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (Sources, SectionCallOuts, testing::ValuesIn (callOutSources()),
+                          [] (const testing::TestParamInfo<Source>& info) { return std::string (info.param.name); });
 
 TEST (SectionEditsDuringLayout, ALayoutFromACallbackIsTheOneThatStays)
 {
     // B lays its parent out in a smaller box while the parent's arrangement is at B: the rest of
     // that older arrangement must not move C back to where it had planned.
-    for (const auto fromCallback : { true, false })
+    for (const auto* source : { &fromLayoutCallback, &fromResized })
     {
-        SCOPED_TRACE (fromCallback ? "from a layout callback" : "from resized()");
+        SCOPED_TRACE (source->what);
         Tree t;
-        t.layOutWithEdit (fromCallback, [] (Tree& tree) { tree.p->setBounds ({ 0, 0, 100, 90 }); });
+        runWithEdit (t, *source, [] (Tree& tree) { tree.p->setBounds ({ 0, 0, 100, 90 }); });
 
         EXPECT_EQ (t.p->getBounds(), juce::Rectangle<int> (0, 0, 100, 90));
         EXPECT_EQ (t.c->getBounds(), juce::Rectangle<int> (0, 60, 100, 30));

@@ -484,8 +484,11 @@ TEST (Section, RemoveSectionDeletesOnlyItsOwnChildren)
     EXPECT_EQ (a.getChildren().size(), 1);
 
     root.removeSection (nullptr);
-    root.removeSection (&a);
+    auto* removed = &a;
+    root.removeSection (removed);
     EXPECT_TRUE (root.getChildren().isEmpty());
+
+    root.removeSection (removed); // deleted: compared, never followed
 }
 
 TEST (Section, AddAndRemoveLayOutAgainWhenTheBoundsHaveASize)
