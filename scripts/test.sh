@@ -27,9 +27,9 @@ run_ctest() # build-dir, ctest arguments...
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
 }
 
-# JUCE's desktop asks gsettings for the theme through fork, and a sanitizer's child can deadlock
-# on the runtime's own lock before it reaches exec; such a child outlives its test, spinning and
-# holding this script's output open. Nothing of the test builds may run once their tests are done.
+# A sanitizer's forked child can deadlock on the runtime's own lock before it reaches exec; such a
+# child outlives its test, spinning and holding this script's output open. Nothing of the test
+# builds may run once their tests are done.
 stop_stray_test_processes()
 {
     local prefix="$(pwd)/build/" pid command
@@ -42,10 +42,18 @@ stop_stray_test_processes()
 }
 trap stop_stray_test_processes EXIT
 
+# Display tests run on a fresh Xvfb whose settings manager names the desktop theme: without one,
+# JUCE forks gsettings to ask for it when its desktop is made, on whatever thread makes it, and a
+# sanitizer's child of that fork can deadlock before exec while a death test's parent waits on it.
+run_on_display() # command...
+{
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$(pwd)/build/test/tests/brelt_display_session" "$@"
+}
+
 echo "=== Full suite"
 configure_and_build build/test
 run_ctest build/test -LE display
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure -L display
+run_on_display ctest --test-dir build/test --output-on-failure -L display
 
 echo "=== Thread and undefined-behaviour tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build/asan -DBRELT_SANITIZE=address -DBRELT_BUILD_BENCHMARKS=OFF
@@ -55,7 +63,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer
 run_ctest build/asan -L 'threads|ubsan'
 # A host that ends the plug-in while its window is attached, and one that lets go of the edit
 # controller last while a file dropped on the window is analysed, in a real X window.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+run_on_display \
     ctest --test-dir build/asan --output-on-failure -L display -R 'Vst3EditorView\.Ended'
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 stop_stray_test_processes
@@ -66,7 +74,7 @@ tsan_options="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_en
 TSAN_OPTIONS="$tsan_options" run_ctest build/tsan -L threads
 # The plug-in's window opened and closed while audio runs, and the edit controller let go of last
 # while a dropped file is analysed, in a real X window.
-TSAN_OPTIONS="$tsan_options" xvfb-run -a -s "-screen 0 1280x1024x24" \
+TSAN_OPTIONS="$tsan_options" run_on_display \
     ctest --test-dir build/tsan --output-on-failure -L display -R 'Vst3EditorView\.(OpensAndClosesFiftyTimesWhileAudioRuns|EndedControllerLast)'
 
 echo "=== All tests passed"
