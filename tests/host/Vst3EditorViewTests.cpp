@@ -685,7 +685,7 @@ protected:
     [[noreturn]] static void endChild (int exitCode)
     {
         configHome.reset();
-        std::_Exit (exitCode);
+        brelt::vst3::endDeathTestChild (exitCode);
     }
 
     inline static Display* display = nullptr;

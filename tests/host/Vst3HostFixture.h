@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@ public:
     [[noreturn]] static void endChild (int exitCode)
     {
         configHome.reset();
-        std::_Exit (exitCode);
+        endDeathTestChild (exitCode);
     }
 
 protected:

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -156,4 +157,27 @@ TEST_F (Vst3TeardownOrder, ControllerReleasedLastDeletesEveryProcessorCleanlyOnA
         EXPECT_EXIT (endTheControllerLastRoundAfterRound (*module, c), ::testing::ExitedWithCode (0),
                      ::testing::Not (::testing::HasSubstr ("JUCE Assertion failure")));
     }
+}
+
+// What JUCE leaves in a child when it gives up on the helper it forked for the desktop theme: a
+// copy of the child that may never reach exec, holding the pipe on which the parent reads until
+// the child's end.
+TEST (DeathTestChild, EndsWithNoProcessOfItsOwnLeftToKeepTheParentWaiting)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            const auto helper = ::fork();
+
+            if (helper == 0)
+            {
+                std::this_thread::sleep_for (std::chrono::seconds (30));
+                std::fputs ("a process of the child outlived it\n", stderr);
+                std::_Exit (0);
+            }
+
+            endDeathTestChild (helper > 0 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode (0), ::testing::Not (::testing::HasSubstr ("outlived")));
 }

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "public.sdk/source/common/memorystream.h"
@@ -108,6 +111,55 @@ ScopedConfigHome::~ScopedConfigHome()
         std::error_code ignored;
         std::filesystem::remove_all (path, ignored);
     }
+}
+
+//==============================================================================
+namespace
+{
+/** The parent of a process, from the field after its name in /proc/<pid>/stat (the name may hold
+    spaces and parentheses, so the last ')' ends it); -1 when it cannot be read. */
+pid_t getParentOf (const char* pid)
+{
+    std::ifstream stat (std::string ("/proc/") + pid + "/stat");
+    const std::string line ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
+    const auto nameEnd = line.rfind (')');
+
+    if (nameEnd == std::string::npos)
+        return -1;
+
+    char state = 0;
+    int parent = -1;
+    return std::sscanf (line.c_str() + nameEnd + 1, " %c %d", &state, &parent) == 2 ? (pid_t) parent : -1;
+}
+
+void killChildProcesses()
+{
+    const auto self = ::getpid();
+    auto* proc = ::opendir ("/proc");
+
+    if (proc == nullptr)
+        return;
+
+    while (auto* entry = ::readdir (proc))
+    {
+        const auto* name = entry->d_name;
+
+        if (name[0] < '0' || name[0] > '9' || getParentOf (name) != self)
+            continue;
+
+        const auto child = (pid_t) std::atoi (name);
+        ::kill (child, SIGKILL);
+        ::waitpid (child, nullptr, 0);
+    }
+
+    ::closedir (proc);
+}
+} // namespace
+
+void endDeathTestChild (int exitCode)
+{
+    killChildProcesses();
+    std::_Exit (exitCode);
 }
 
 //==============================================================================

@@ -104,6 +104,14 @@ private:
     std::string path;
 };
 
+/** Ends a death test's child process with the exit code, once every process it started and left
+    running is killed and reaped. JUCE forks a helper to ask for the desktop theme when it makes
+    its desktop, gives up on it after 200 ms and never reaps it; the helper inherits the pipe on
+    which the parent waits for the child's end. Under a sanitizer that helper can hang before it
+    reaches exec, on a runtime lock another thread held at the fork, and would keep the parent
+    waiting for good. */
+[[noreturn]] void endDeathTestChild (int exitCode);
+
 //==============================================================================
 /** The host's side of the process data. The plug-in only reads them during a process call, so
     they live with the host and count no references. Filling them again allocates nothing once
