@@ -32,13 +32,16 @@ run_ctest() # build-dir, ctest arguments...
 # builds may run once their tests are done.
 stop_stray_test_processes()
 {
-    local prefix="$(pwd)/build/" pid command
+    local prefix="$(pwd)/build/" pid command stopped=0
     for pid in /proc/[0-9]*; do
         command="$(tr '\0' ' ' 2>/dev/null < "$pid/cmdline")" || continue
-        if [[ "$command" == "$prefix"*"/tests/"* ]]; then
-            kill -KILL "${pid#/proc/}" 2>/dev/null || true
+        if [[ "$command" == "$prefix"*"/tests/"* ]] && kill -KILL "${pid#/proc/}" 2>/dev/null; then
+            stopped=$((stopped + 1))
         fi
     done
+    if ((stopped > 0)); then
+        echo "Stopped $stopped stray test processes"
+    fi
 }
 trap stop_stray_test_processes EXIT
 
