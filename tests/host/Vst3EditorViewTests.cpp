@@ -101,15 +101,28 @@ public:
     }
 
     /** Serves the plug-in's descriptors and timers for a while, as a host's event loop does, and
-        hands a file offered by dropFile to the plug-in when it asks for it. */
+        hands a file offered by dropFile to the plug-in when it asks for it.
+
+        JUCE reads its X connection when the host finds the descriptor readable, but also while it
+        paints or syncs in a timer's callback; events that such a read queues inside Xlib (a click
+        that came in meanwhile) then wait for the next event to arrive, however long. A host's
+        loop cannot see them; this one sends the plug-in's window an event of no meaning now and
+        then, so they wait no longer than that. */
     void runFor (std::chrono::milliseconds duration)
     {
         const auto end = std::chrono::steady_clock::now() + duration;
+        auto nextWake = std::chrono::steady_clock::now();
 
         while (std::chrono::steady_clock::now() < end)
         {
             if (! offeredUri.empty())
                 serveDropSelection();
+
+            if (std::chrono::steady_clock::now() >= nextWake)
+            {
+                wakePlugIn();
+                nextWake = std::chrono::steady_clock::now() + std::chrono::milliseconds (20);
+            }
 
             std::vector<pollfd> fds;
 
@@ -325,6 +338,21 @@ public:
 
 private:
     Atom atom (const char* name) const    { return ::XInternAtom (display, name, False); }
+
+    /** Makes the plug-in's X connection readable, with a client message JUCE ignores. */
+    void wakePlugIn()
+    {
+        if (const auto child = getChildWindow())
+        {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = child;
+            event.xclient.message_type = atom ("BRELT_TEST_HOST_WAKE");
+            event.xclient.format = 32;
+            ::XSendEvent (display, child, False, NoEventMask, &event);
+            ::XFlush (display);
+        }
+    }
 
     /** Answers the plug-in's requests for the dropped file's URI; drops the rest of this
         connection's events (the drop's status and end). */
@@ -787,8 +815,8 @@ TEST_F (Vst3EditorView, OpensAtTheZoomedSizeOfTheKeyboardStateItShowsAtEveryStor
             expectWindowAt (open, zoom, false, "zoom" + percent + "-hidden");
 
             // The footer's chevron shows the keyboard: the window grows while open.
-            // Xvfb under load now and then drops a synthetic click; one that took no effect within
-            // a few seconds is sent again (a late first one would show up as a wrong size below).
+            // A click that took no effect within a few seconds on a stalled machine is sent again
+            // (a late first one would show up as a wrong size below).
             for (int attempt = 0; attempt < 3; ++attempt)
             {
                 click (open.host, (int) (551.0f * zoom), (int) (486.0f * zoom));
