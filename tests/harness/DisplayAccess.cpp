@@ -1,4 +1,5 @@
 #include "tests/harness/DisplayAccess.h"
+#include "tests/harness/Polling.h"
 
 #include <cctype>
 #include <cerrno>
@@ -16,23 +17,11 @@ namespace brelt::test
 {
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 /** Calls attempt every few milliseconds until it succeeds or the time is up; returns its last answer. */
 template <typename Attempt>
 bool retryFor (int timeoutMilliseconds, Attempt attempt)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
-
-    while (! attempt())
-    {
-        if (Clock::now() >= deadline)
-            return attempt();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    return true;
+    return pollUntil (attempt, timeoutMilliseconds, [] { std::this_thread::sleep_for (std::chrono::milliseconds (10)); });
 }
 
 constexpr const char* holderVariable = "BRELT_DISPLAY_LOCK_HOLDER";
@@ -79,7 +68,7 @@ DisplayLock::DisplayLock (int timeoutMilliseconds)
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
 
-    const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
+    const Deadline deadline (timeoutMilliseconds);
 
     for (;;)
     {
@@ -99,7 +88,7 @@ DisplayLock::DisplayLock (int timeoutMilliseconds)
             break;
         }
 
-        if (Clock::now() >= deadline)
+        if (deadline.hasPassed())
         {
             error = "another test kept the display " + std::string (display) + " (" + path + ") for "
                   + std::to_string (timeoutMilliseconds / 1000) + " s";

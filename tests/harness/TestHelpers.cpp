@@ -37,39 +37,10 @@ void removeHome (const std::string& path)
         folder.deleteRecursively();
 }
 
-Deadline::Deadline (int milliseconds)
-    : end (juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds)
-{
-}
-
-bool Deadline::hasPassed() const noexcept
-{
-    // Wrap-safe: the counter wraps after 49 days.
-    return (juce::int32) (juce::Time::getMillisecondCounter() - end) >= 0;
-}
-
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
-
-namespace
-{
-bool pollUntil (const std::function<bool()>& predicate, int timeoutMilliseconds, const std::function<void()>& meanwhile)
-{
-    const Deadline deadline (timeoutMilliseconds);
-
-    while (! predicate())
-    {
-        if (deadline.hasPassed())
-            return predicate();
-
-        meanwhile();
-    }
-
-    return true;
-}
-} // namespace
 
 bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMilliseconds)
 {

@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "tests/harness/Polling.h"
+
 namespace brelt::test
 {
 /** Creates an empty folder under the system's temporary folder, to stand in for the user's home. */
@@ -21,19 +23,6 @@ void pumpMessages (int milliseconds);
 /** Pumps the message loop until the predicate holds or the time runs out; returns the predicate's
     last value. Message thread only. */
 bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMilliseconds);
-
-/** A moment some time from now: the bound of a loop that goes on until another thread has made
-    progress of its own. Any thread. */
-class Deadline
-{
-public:
-    explicit Deadline (int milliseconds);
-
-    bool hasPassed() const noexcept;
-
-private:
-    juce::uint32 end;
-};
 
 /** Waits, without running the message loop, until the predicate holds or the time runs out,
     looking every millisecond; returns the predicate's last value. For progress that another
