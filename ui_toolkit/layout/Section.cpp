@@ -701,12 +701,46 @@ void Section::updateVisibility()
 }
 
 //==============================================================================
+namespace
+{
+    // A path's parts, read one at a time, so that a path of any length takes no more memory than
+    // its text: the path without "/" at either end, split at each "/" as StringArray::addTokens
+    // splits it (two "/" together give an empty part; an empty path has none).
+    class PathParts
+    {
+    public:
+        explicit PathParts (const juce::String& path)
+            : text (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/")),
+              next (text.getCharPointer()),
+              more (text.isNotEmpty())
+        {
+        }
+
+        bool hasMore() const noexcept { return more; }
+
+        // The next part; only while hasMore().
+        juce::String take()
+        {
+            auto end = juce::CharacterFunctions::findEndOfToken (next, juce::StringRef ("/").text, juce::StringRef ("").text);
+            juce::String part (next, end);
+            more = ! end.isEmpty();
+
+            if (more)
+                next = ++end;
+
+            return part;
+        }
+
+    private:
+        juce::String text;
+        juce::String::CharPointerType next;
+        bool more;
+    };
+} // namespace
+
 Section* Section::findSection (const juce::String& path)
 {
-    juce::StringArray parts;
-    parts.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
-
-    if (auto* found = walk (parts))
+    if (auto* found = walk (path))
         return found;
 
     const auto from = parent != nullptr ? ", starting from '" + getFullPath() + "'" : juce::String();
@@ -714,7 +748,7 @@ Section* Section::findSection (const juce::String& path)
     return nullptr;
 }
 
-Section* Section::walk (const juce::StringArray& parts)
+Section* Section::walk (const juce::String& path)
 {
     // The path is taken one part at a time, over all the sections that the search may go on from,
     // kept in the order in which a depth-first search would try them; a success can only come at
@@ -727,38 +761,36 @@ Section* Section::walk (const juce::StringArray& parts)
     // child of that name decides for its siblings (the walk goes on from it), while a child of
     // another name has its own subtree searched. A section already searched for this part, or one
     // with no children, has nothing more to give.
-    const auto count = parts.size();
+    PathParts parts (path);
     std::vector<Section*> current { this };
     std::vector<Section*> next;
     std::vector<std::pair<Section*, int>> searches;
 
-    // The part at which each section was last taken (searched, or reached by ".."), so that a
-    // part takes a section once.
+    // The step at which each section was last taken (searched, or reached by ".."), so that a step
+    // takes a section once.
     std::unordered_map<const Section*, int> takenAt;
 
-    const auto take = [&takenAt] (const Section* s, int part)
+    const auto take = [&takenAt] (const Section* s, int step)
     {
-        const auto [entry, added] = takenAt.try_emplace (s, part);
+        const auto [entry, added] = takenAt.try_emplace (s, step);
 
-        if (! added && entry->second == part)
+        if (! added && entry->second == step)
             return false;
 
-        entry->second = part;
+        entry->second = step;
         return true;
     };
 
-    for (auto part = 0; part < count && ! current.empty();)
+    for (auto step = 0; parts.hasMore() && ! current.empty(); ++step)
     {
-        const auto& head = parts[part];
+        const auto head = parts.take();
         next.clear();
 
         if (head == "..")
         {
             for (auto* s : current)
-                if (s->parent != nullptr && (current.size() == 1 || take (s->parent, part)))
+                if (s->parent != nullptr && (current.size() == 1 || take (s->parent, step)))
                     next.push_back (s->parent);
-
-            ++part;
         }
         else if (head != "*")
         {
@@ -773,20 +805,20 @@ Section* Section::walk (const juce::StringArray& parts)
                     }
                 }
             }
-
-            ++part;
         }
         else
         {
-            const auto wanted = part + 1 < count ? parts[part + 1] : juce::String();
-            const auto endsHere = part + 2 >= count;
+            const auto named = parts.hasMore();
+            const auto wanted = named ? parts.take() : juce::String();
+            const auto endsHere = ! parts.hasMore();
 
             for (auto* s : current)
             {
-                if (part + 2 == count && s->name == wanted)
+                // "*" and a last name find the section itself when it has that name.
+                if (named && endsHere && s->name == wanted)
                     return s;
 
-                if (s->children.isEmpty() || ! take (s, part))
+                if (s->children.isEmpty() || ! take (s, step))
                     continue;
 
                 searches.push_back ({ s, 0 });
@@ -811,14 +843,12 @@ Section* Section::walk (const juce::StringArray& parts)
                         next.push_back (child);
                         searches.pop_back();
                     }
-                    else if (! child->children.isEmpty() && take (child, part))
+                    else if (! child->children.isEmpty() && take (child, step))
                     {
                         searches.push_back ({ child, 0 });
                     }
                 }
             }
-
-            part += 2;
         }
 
         std::swap (current, next);

@@ -355,7 +355,7 @@ private:
     void callLayoutCallbacks (const LayoutRun& run);
 
     // The search of findSection; null on a miss.
-    Section* walk (const juce::StringArray& parts);
+    Section* walk (const juce::String& path);
 
     void showComponentAsVisibilitySays();
     Section& addNew (const juce::String& childName, bool layOut);
