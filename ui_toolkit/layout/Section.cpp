@@ -711,7 +711,7 @@ namespace
     public:
         explicit PathParts (const juce::String& path)
             : text (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/")),
-              next (text.getCharPointer()),
+              position (text.getCharPointer()),
               more (text.isNotEmpty())
         {
         }
@@ -719,21 +719,21 @@ namespace
         bool hasMore() const noexcept { return more; }
 
         // The next part; only while hasMore().
-        juce::String take()
+        juce::String read()
         {
-            auto end = juce::CharacterFunctions::findEndOfToken (next, juce::StringRef ("/").text, juce::StringRef ("").text);
-            juce::String part (next, end);
+            auto end = juce::CharacterFunctions::findEndOfToken (position, juce::StringRef ("/").text, juce::StringRef ("").text);
+            juce::String part (position, end);
             more = ! end.isEmpty();
 
             if (more)
-                next = ++end;
+                position = ++end;
 
             return part;
         }
 
     private:
         juce::String text;
-        juce::String::CharPointerType next;
+        juce::String::CharPointerType position;
         bool more;
     };
 } // namespace
@@ -766,11 +766,11 @@ Section* Section::walk (const juce::String& path)
     std::vector<Section*> next;
     std::vector<std::pair<Section*, int>> searches;
 
-    // The step at which each section was last taken (searched, or reached by ".."), so that a step
-    // takes a section once.
+    // The step at which each section was last taken (searched, or reached by ".."): true the first
+    // time a step takes it.
     std::unordered_map<const Section*, int> takenAt;
 
-    const auto take = [&takenAt] (const Section* s, int step)
+    const auto takeOnce = [&takenAt] (const Section* s, int step)
     {
         const auto [entry, added] = takenAt.try_emplace (s, step);
 
@@ -783,13 +783,13 @@ Section* Section::walk (const juce::String& path)
 
     for (auto step = 0; parts.hasMore() && ! current.empty(); ++step)
     {
-        const auto head = parts.take();
+        const auto head = parts.read();
         next.clear();
 
         if (head == "..")
         {
             for (auto* s : current)
-                if (s->parent != nullptr && (current.size() == 1 || take (s->parent, step)))
+                if (s->parent != nullptr && (current.size() == 1 || takeOnce (s->parent, step)))
                     next.push_back (s->parent);
         }
         else if (head != "*")
@@ -809,7 +809,7 @@ Section* Section::walk (const juce::String& path)
         else
         {
             const auto named = parts.hasMore();
-            const auto wanted = named ? parts.take() : juce::String();
+            const auto wanted = named ? parts.read() : juce::String();
             const auto endsHere = ! parts.hasMore();
 
             for (auto* s : current)
@@ -818,7 +818,7 @@ Section* Section::walk (const juce::String& path)
                 if (named && endsHere && s->name == wanted)
                     return s;
 
-                if (s->children.isEmpty() || ! take (s, step))
+                if (s->children.isEmpty() || ! takeOnce (s, step))
                     continue;
 
                 searches.push_back ({ s, 0 });
@@ -843,7 +843,7 @@ Section* Section::walk (const juce::String& path)
                         next.push_back (child);
                         searches.pop_back();
                     }
-                    else if (! child->children.isEmpty() && take (child, step))
+                    else if (! child->children.isEmpty() && takeOnce (child, step))
                     {
                         searches.push_back ({ child, 0 });
                     }
