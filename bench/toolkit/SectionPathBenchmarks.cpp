@@ -1,6 +1,7 @@
-// Looking sections up by path: paths of 500 KB, which once recursed once per part, and "*" searches
-// that climb back with ".." into subtrees already searched. The argument is the number of times the
-// path's piece repeats. Misses are reported on std::cerr, which is discarded.
+// Looking sections up by path: paths of 500 KB, which once recursed once per part, "*" searches
+// that climb back with ".." into subtrees already searched, and "*" searches among many sibling
+// sections, which once kept a record of every search for the whole walk. The first argument is the
+// number of times the path's piece repeats. Misses are reported on std::cerr, which is discarded.
 
 #include <iostream>
 #include <sstream>
@@ -33,18 +34,9 @@ struct Tree
     Section& fan = root.addSection ("Fan");
 };
 
-void find (benchmark::State& state, const char* piece, const char* end, bool fromFan)
+void measure (benchmark::State& state, Section& from, const std::string& path)
 {
-    std::string path;
-
-    for (auto i = state.range (0); --i >= 0;)
-        path += piece;
-
-    path += end;
     const juce::String text (path);
-    Tree tree;
-    auto& from = fromFan ? tree.fan : tree.root;
-
     std::ostringstream discarded;
     auto* previous = std::cerr.rdbuf (discarded.rdbuf());
 
@@ -57,9 +49,50 @@ void find (benchmark::State& state, const char* piece, const char* end, bool fro
     std::cerr.rdbuf (previous);
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) path.size());
 }
+
+std::string repeat (const char* piece, int64_t times)
+{
+    std::string path;
+
+    while (--times >= 0)
+        path += piece;
+
+    return path;
+}
+
+void find (benchmark::State& state, const char* piece, const char* end, bool fromFan)
+{
+    Tree tree;
+    measure (state, fromFan ? tree.fan : tree.root, repeat (piece, state.range (0)) + end);
+}
+
+//  root +- s0 ... s(n-2), z    with n, the second argument, sibling sections
+void findAmongSiblings (benchmark::State& state, const char* piece)
+{
+    Section root ("root");
+
+    for (int i = 0; i < state.range (1) - 1; ++i)
+        root.addSection ("s" + juce::String (i));
+
+    root.addSection ("z");
+    measure (state, root, repeat (piece, state.range (0)));
+}
 } // namespace
 
 BENCHMARK_CAPTURE (find, upAndDown, "A/../", "A", false)->Arg (1000)->Arg (100000)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (find, starChain, "*/", "", false)->Arg (1000)->Arg (250000)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (find, starsClimbingBackMiss, "*/A/../../", "Nope", true)->Arg (1000)->Arg (50000)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (find, starsInEachBranch, "*/A/../", "Nope", true)->Arg (1000)->Arg (70000)->Unit (benchmark::kMillisecond);
+
+// 500 KB and 5 MB of "*/z/../": each "*" tries every sibling before z, then climbs back to the root.
+BENCHMARK_CAPTURE (findAmongSiblings, starsAmongSiblings, "*/z/../")
+    ->ArgNames ({ "repeats", "siblings" })
+    ->Args ({ 71429, 100 })
+    ->Args ({ 71429, 1000 })
+    ->Args ({ 714286, 100 })
+    ->Unit (benchmark::kMillisecond);
+// 500 KB of the same steps without "*".
+BENCHMARK_CAPTURE (findAmongSiblings, stepsAmongSiblings, "z/../")
+    ->ArgNames ({ "repeats", "siblings" })
+    ->Args ({ 100000, 100 })
+    ->Unit (benchmark::kMillisecond);

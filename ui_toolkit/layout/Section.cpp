@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "ui_toolkit/layout/BasicArranger.h"
 #include "ui_toolkit/layout/Markup.h"
@@ -701,12 +701,46 @@ void Section::updateVisibility()
 }
 
 //==============================================================================
+namespace
+{
+    // A path's parts, read one at a time, so that a path of any length takes no more memory than
+    // its text: the path without "/" at either end, split at each "/" as StringArray::addTokens
+    // splits it (two "/" together give an empty part; an empty path has none).
+    class PathParts
+    {
+    public:
+        explicit PathParts (const juce::String& path)
+            : text (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/")),
+              position (text.getCharPointer()),
+              more (text.isNotEmpty())
+        {
+        }
+
+        bool hasMore() const noexcept { return more; }
+
+        // The next part; only while hasMore().
+        juce::String read()
+        {
+            auto end = juce::CharacterFunctions::findEndOfToken (position, juce::StringRef ("/").text, juce::StringRef ("").text);
+            juce::String part (position, end);
+            more = ! end.isEmpty();
+
+            if (more)
+                position = ++end;
+
+            return part;
+        }
+
+    private:
+        juce::String text;
+        juce::String::CharPointerType position;
+        bool more;
+    };
+} // namespace
+
 Section* Section::findSection (const juce::String& path)
 {
-    juce::StringArray parts;
-    parts.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
-
-    if (auto* found = walk (parts))
+    if (auto* found = walk (path))
         return found;
 
     const auto from = parent != nullptr ? ", starting from '" + getFullPath() + "'" : juce::String();
@@ -714,121 +748,113 @@ Section* Section::findSection (const juce::String& path)
     return nullptr;
 }
 
-Section* Section::walk (const juce::StringArray& parts)
+Section* Section::walk (const juce::String& path)
 {
-    enum PartKind { named, star, dotDot };
-    const auto count = parts.size();
-    std::vector<PartKind> kinds;
-    kinds.reserve ((size_t) count);
+    // The path is taken one part at a time, over all the sections that the search may go on from,
+    // kept in the order in which a depth-first search would try them; a success can only come at
+    // the path's end, so the first section left there is the one that search finds. A part, once
+    // taken, is never come back to: only the current part's record of the sections it took is
+    // needed, each section is taken at most once per part, and neither time nor memory grows with
+    // the number of ways through the path.
+    //
+    // A "*" part searches each section's subtree in pre-order for the next part's name: the first
+    // child of that name decides for its siblings (the walk goes on from it), while a child of
+    // another name has its own subtree searched. A section already searched for this part, or one
+    // with no children, has nothing more to give.
+    PathParts parts (path);
+    std::vector<Section*> current { this };
+    std::vector<Section*> next;
+    std::vector<std::pair<Section*, int>> searches;
 
-    for (const auto& part : parts)
-        kinds.push_back (part == "*" ? star : part == ".." ? dotDot : named);
+    // The step at which each section was last taken (searched, or reached by ".."): true the first
+    // time a step takes it.
+    std::unordered_map<const Section*, int> takenAt;
 
-    const auto has = [&kinds] (PartKind k) { return std::find (kinds.begin(), kinds.end(), k) != kinds.end(); };
-
-    // A "*" part searches the subtree below a section, in pre-order, for the first section named
-    // by the next part; the first child of a section that has that name decides for the
-    // section's own children (the walk goes on from it), while a child of another name has its
-    // subtree searched and, when that finds nothing, the search goes on with the next child.
-    struct Search
+    const auto takeOnce = [&takenAt] (const Section* s, int step)
     {
-        Section* section;
-        int part;
-        int nextChild;
+        const auto [entry, added] = takenAt.try_emplace (s, step);
+
+        if (! added && entry->second == step)
+            return false;
+
+        entry->second = step;
+        return true;
     };
 
-    std::vector<Search> searches;
-
-    // A success ends the walk at once, so a search begun again below the same section at the same
-    // part cannot find anything now. Only ".." with "*" can begin one twice; without "..", every
-    // step goes down and each section is reached once. Remembering the searches is enough to keep
-    // the walk polynomial: between two "*" parts lies a run of single steps, taken at most once
-    // per child that a search tries.
-    struct Step
+    for (auto step = 0; parts.hasMore() && ! current.empty(); ++step)
     {
-        const Section* section;
-        int part;
-        bool operator== (const Step& other) const noexcept { return section == other.section && part == other.part; }
-    };
+        const auto head = parts.read();
+        next.clear();
 
-    struct StepHash
-    {
-        size_t operator() (const Step& s) const noexcept { return std::hash<const void*>() (s.section) ^ ((size_t) s.part * 0x9e3779b97f4a7c15u); }
-    };
-
-    const auto canReturn = has (star) && has (dotDot);
-    std::unordered_set<Step, StepHash> tried;
-
-    auto* section = this;
-    auto part = 0;
-    auto stepping = true;
-
-    for (;;)
-    {
-        if (stepping)
+        if (head == "..")
         {
-            stepping = false;
-
-            if (part >= count)
-                return section;
-
-            const auto kind = kinds[(size_t) part];
-
-            if (kind == star && count - part == 2 && parts[part + 1] == section->name)
-                return section;
-
-            if (kind == dotDot)
+            for (auto* s : current)
+                if (s->parent != nullptr && (current.size() == 1 || takeOnce (s->parent, step)))
+                    next.push_back (s->parent);
+        }
+        else if (head != "*")
+        {
+            for (auto* s : current)
             {
-                stepping = section->parent != nullptr;
-                section = section->parent;
-                ++part;
-            }
-            else if (kind == named)
-            {
-                for (auto* child : section->children)
+                for (auto* child : s->children)
                 {
-                    if (child->name == parts[part])
+                    if (child->name == head)
                     {
-                        section = child;
-                        ++part;
-                        stepping = true;
+                        next.push_back (child);
                         break;
                     }
                 }
             }
-            else if (! canReturn || tried.insert ({ section, part }).second)
-            {
-                searches.push_back ({ section, part, 0 });
-            }
-
-            continue;
-        }
-
-        if (searches.empty())
-            return nullptr;
-
-        auto& search = searches.back();
-
-        if (search.nextChild >= search.section->children.size())
-        {
-            searches.pop_back();
-            continue;
-        }
-
-        section = search.section->children.getUnchecked (search.nextChild++);
-        stepping = true;
-        const auto wanted = search.part + 1 < count ? parts[search.part + 1] : juce::String();
-
-        if (section->name == wanted)
-        {
-            part = search.part + 2;
-            searches.pop_back();
         }
         else
         {
-            part = search.part;
+            const auto named = parts.hasMore();
+            const auto wanted = named ? parts.read() : juce::String();
+            const auto endsHere = ! parts.hasMore();
+
+            for (auto* s : current)
+            {
+                // "*" and a last name find the section itself when it has that name.
+                if (named && endsHere && s->name == wanted)
+                    return s;
+
+                if (s->children.isEmpty() || ! takeOnce (s, step))
+                    continue;
+
+                searches.push_back ({ s, 0 });
+
+                while (! searches.empty())
+                {
+                    auto& [section, nextChild] = searches.back();
+
+                    if (nextChild >= section->children.size())
+                    {
+                        searches.pop_back();
+                        continue;
+                    }
+
+                    auto* child = section->children.getUnchecked (nextChild++);
+
+                    if (child->name == wanted)
+                    {
+                        if (endsHere)
+                            return child;
+
+                        next.push_back (child);
+                        searches.pop_back();
+                    }
+                    else if (! child->children.isEmpty() && takeOnce (child, step))
+                    {
+                        searches.push_back ({ child, 0 });
+                    }
+                }
+            }
         }
+
+        std::swap (current, next);
     }
+
+    return current.empty() ? nullptr : current.front();
 }
 
 juce::String Section::getFullPath() const

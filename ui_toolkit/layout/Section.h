@@ -268,10 +268,11 @@ public:
         first child of a given name is searched. A miss is reported to the debugger output and
         gives null.
 
-        A path of any length is walked in a loop, without recursion. Without "*" the walk costs one
-        step per part. A "*" part searches below a given section at most once (and each section is
-        reached at most once when the path holds no ".."), so no path costs more than about the
-        number of its parts times the number of sections. */
+        A path of any length is walked in a loop, without recursion, one part at a time over every
+        section the search may go on from. Without "*" the walk costs one step per part. Each part
+        takes a section at most once and a "*" part searches no leaf, so no path costs more than
+        about the number of its parts times the number of sections, and beyond the parsed path the
+        walk's memory is bounded by the number of sections, whatever the path's length. */
     Section* findSection (const juce::String& path);
 
     /** The names from the root's child down to this section joined by "/"; empty for the root. */
@@ -354,7 +355,7 @@ private:
     void callLayoutCallbacks (const LayoutRun& run);
 
     // The search of findSection; null on a miss.
-    Section* walk (const juce::StringArray& parts);
+    Section* walk (const juce::String& path);
 
     void showComponentAsVisibilitySays();
     Section& addNew (const juce::String& childName, bool layOut);

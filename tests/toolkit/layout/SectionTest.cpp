@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -255,68 +256,203 @@ TEST (Section, FindSectionWalksPathsOfAnyLength)
 }
 
 // The search as it was first written, one level of recursion per path part: the walk must give
-// the same section for every path.
-Section* searchByRecursion (Section& from, const juce::StringArray& parts, int first)
+// the same section for every path. What a search from a section at a part finds depends on nothing
+// else, so it is remembered, which keeps long paths of "*" and ".." within reach; the recursion is
+// as deep as the path is long, so the paths stay within a few hundred parts.
+class SearchByRecursion
 {
-    const auto count = parts.size() - first;
-
-    if (count <= 0)
-        return &from;
-
-    const auto& head = parts[first];
-
-    if (count == 2 && head == "*" && parts[first + 1] == from.getName())
-        return &from;
-
-    if (head == "..")
-        return from.getParentSection() != nullptr ? searchByRecursion (*from.getParentSection(), parts, first + 1) : nullptr;
-
-    const auto wanted = head != "*" ? head : count > 1 ? parts[first + 1] : juce::String();
-
-    for (auto* child : from.getChildren())
+public:
+    explicit SearchByRecursion (const juce::String& path)
     {
-        if (child->getName() == wanted)
-            return searchByRecursion (*child, parts, first + (head != "*" ? 1 : 2));
-
-        if (head == "*")
-            if (auto* found = searchByRecursion (*child, parts, first))
-                return found;
+        parts.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
     }
 
-    return nullptr;
+    Section* from (Section& section, int first = 0)
+    {
+        const auto key = std::make_pair (&section, first);
+
+        if (const auto known = results.find (key); known != results.end())
+            return known->second;
+
+        auto* found = search (section, first);
+        results[key] = found;
+        return found;
+    }
+
+private:
+    Section* search (Section& section, int first)
+    {
+        const auto count = parts.size() - first;
+
+        if (count <= 0)
+            return &section;
+
+        const auto& head = parts[first];
+
+        if (count == 2 && head == "*" && parts[first + 1] == section.getName())
+            return &section;
+
+        if (head == "..")
+            return section.getParentSection() != nullptr ? from (*section.getParentSection(), first + 1) : nullptr;
+
+        const auto wanted = head != "*" ? head : count > 1 ? parts[first + 1] : juce::String();
+
+        for (auto* child : section.getChildren())
+        {
+            if (child->getName() == wanted)
+                return from (*child, first + (head != "*" ? 1 : 2));
+
+            if (head == "*")
+                if (auto* found = from (*child, first))
+                    return found;
+        }
+
+        return nullptr;
+    }
+
+    juce::StringArray parts;
+    std::map<std::pair<const Section*, int>, Section*> results;
+};
+
+// A random tree of up to maxAdded sections below a root, named from a few names so that they
+// repeat; the sections in the order they were made, the root first.
+std::vector<Section*> growRandomTree (Section& root, juce::Random& random, int maxAdded)
+{
+    const char* const names[] = { "A", "B", "*", "" };
+    std::vector<Section*> sections { &root };
+
+    for (int i = random.nextInt (maxAdded); --i >= 0;)
+    {
+        auto* parent = sections[(size_t) random.nextInt ((int) sections.size())];
+        sections.push_back (&parent->addSection (names[random.nextInt (4)]));
+    }
+
+    return sections;
 }
+
+// Checks findSection against the recursive search; gives what findSection found.
+Section* findAsTheRecursiveSearchDoes (Section& from, const juce::String& path)
+{
+    ScopedLayoutDiagnostics diagnostics;
+    auto* found = from.findSection (path);
+    EXPECT_EQ (found, SearchByRecursion (path).from (from)) << path << " from '" << from.getFullPath() << "'";
+    return found;
+}
+
+const char* const partsToUse[] = { "A", "B", "*", "..", "" };
 
 TEST (Section, FindSectionKeepsTheMeaningOfEveryPath)
 {
     // Random trees and paths over a few names, "*", ".." and empty parts.
-    const char* const names[] = { "A", "B", "*", "" };
-    const char* const partsToUse[] = { "A", "B", "*", "..", "" };
     juce::Random random (36);
 
     for (int round = 0; round < 3000; ++round)
     {
         Section root ("root");
-        std::vector<Section*> sections { &root };
-
-        for (int i = random.nextInt (14); --i >= 0;)
-        {
-            auto* parent = sections[(size_t) random.nextInt ((int) sections.size())];
-            sections.push_back (&parent->addSection (names[random.nextInt (4)]));
-        }
-
+        const auto sections = growRandomTree (root, random, 14);
         juce::StringArray parts;
 
         for (int i = random.nextInt (8); --i >= 0;)
             parts.add (partsToUse[random.nextInt (5)]);
 
-        auto* from = sections[(size_t) random.nextInt ((int) sections.size())];
-        const auto path = parts.joinIntoString ("/");
-        juce::StringArray split;
-        split.addTokens (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/"), "/", "");
+        findAsTheRecursiveSearchDoes (*sections[(size_t) random.nextInt ((int) sections.size())], parts.joinIntoString ("/"));
 
-        ScopedLayoutDiagnostics diagnostics;
-        ASSERT_EQ (from->findSection (path), searchByRecursion (*from, split, 0)) << path << " from '" << from->getFullPath() << "'";
+        if (HasFailure())
+            return;
     }
+}
+
+// Parts that a walk from `at` can mostly follow: names of children, ".." and "*" with the name of
+// a section below, and now and then any part at all. Leaves `at` where the parts lead.
+juce::StringArray randomWalkableParts (Section*& at, juce::Random& random, int length)
+{
+    juce::StringArray parts;
+
+    while (parts.size() < length)
+    {
+        std::vector<Section*> below;
+
+        for (auto* child : at->getChildren())
+            below.push_back (child);
+
+        const auto children = below.size();
+
+        for (size_t i = 0; i < below.size(); ++i)
+            for (auto* child : below[i]->getChildren())
+                below.push_back (child);
+
+        switch (random.nextInt (20))
+        {
+            case 0:
+                parts.add (partsToUse[random.nextInt (5)]);
+                break;
+            case 1: case 2: case 3: case 4: case 5: case 6:
+                if (auto* parent = at->getParentSection())
+                {
+                    parts.add ("..");
+                    at = parent;
+                }
+                break;
+            case 7: case 8: case 9: case 10:
+                if (children > 0)
+                {
+                    at = below[(size_t) random.nextInt ((int) children)];
+                    parts.add (at->getName());
+                }
+                break;
+            default:
+                if (! below.empty())
+                {
+                    at = below[(size_t) random.nextInt ((int) below.size())];
+                    parts.add ("*");
+                    parts.add (at->getName());
+                }
+                break;
+        }
+    }
+
+    return parts;
+}
+
+TEST (Section, FindSectionKeepsTheMeaningOfLongPaths)
+{
+    // Paths of up to 400 parts over trees of up to 40 sections with names that repeat: "*" and ".."
+    // reach the same sections by many ways, part after part, and the walk must still find what the
+    // first way through finds. Half the paths repeat a piece that climbs back to where it began.
+    juce::Random random (39);
+    auto longPathsFound = 0;
+
+    for (int round = 0; round < 5000; ++round)
+    {
+        Section root ("root");
+        const auto sections = growRandomTree (root, random, 40);
+        auto* from = sections[(size_t) random.nextInt ((int) sections.size())];
+        auto* at = from;
+        juce::StringArray parts;
+
+        if (random.nextBool())
+        {
+            parts = randomWalkableParts (at, random, 1 + random.nextInt (400));
+        }
+        else
+        {
+            auto piece = randomWalkableParts (at, random, 1 + random.nextInt (8));
+
+            for (auto climb = at->getDepth() - from->getDepth(); --climb >= 0;)
+                piece.add ("..");
+
+            for (int i = 1 + random.nextInt (400 / piece.size()); --i >= 0;)
+                parts.addArray (piece);
+        }
+
+        longPathsFound += findAsTheRecursiveSearchDoes (*from, parts.joinIntoString ("/")) != nullptr && parts.size() > 50 ? 1 : 0;
+
+        if (HasFailure())
+            return;
+    }
+
+    // Enough long paths get through to the end for the comparison to mean something.
+    EXPECT_GT (longPathsFound, 500);
 }
 
 TEST (Section, FullPathLeavesOutTheRoot)
