@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,7 +163,7 @@ namespace
     {
         enum class Kind
         {
-            missing,        // nothing: the first save makes the file
+            missing,        // nothing: a save makes the file
             settings,       // a regular file, read whole into values
             notSettings,    // what no settings file could be
             unavailable     // a regular file that cannot be read now (a lease held on past the
@@ -172,9 +173,8 @@ namespace
         Kind kind = Kind::unavailable;
         juce::StringPairArray values { false };
 
-        // Left open while JUCE reads the file itself: no other program can take a write lease (the
-        // kind a reader waits for) on a file open elsewhere, so JUCE's open of it cannot wait.
-        RegularFile opened;
+        /** Whether the file may be written: what it holds, if anything, is in values. */
+        bool isUsable() const noexcept      { return kind == Kind::missing || kind == Kind::settings; }
     };
 
     bool isLoopOfLinks (const juce::File& file)
@@ -189,9 +189,9 @@ namespace
     {
         using Kind = Found::Kind;
 
-        found.opened = RegularFile::open (file, [deadline] { return juce::Time::getMillisecondCounterHiRes() >= deadline; });
+        const auto opened = RegularFile::open (file, [deadline] { return juce::Time::getMillisecondCounterHiRes() >= deadline; });
 
-        switch (found.opened.getStatus())
+        switch (opened.getStatus())
         {
             case RegularFile::Status::opened:           break;
             case RegularFile::Status::missing:          return Kind::missing;
@@ -202,7 +202,7 @@ namespace
             case RegularFile::Status::failed:           return isLoopOfLinks (file) ? Kind::notSettings : Kind::unavailable;
         }
 
-        if (found.opened.getSize() > Settings::maximumFileBytes)
+        if (opened.getSize() > Settings::maximumFileBytes)
             return Kind::notSettings;
 
         // One byte beyond the limit tells a file that grew since it was opened.
@@ -211,7 +211,7 @@ namespace
 
         while (numBytes < bytes.getSize())
         {
-            const auto got = found.opened.read ((juce::int64) numBytes, bytes.begin() + numBytes, (int) (bytes.getSize() - numBytes));
+            const auto got = opened.read ((juce::int64) numBytes, bytes.begin() + numBytes, (int) (bytes.getSize() - numBytes));
 
             if (got < 0)
                 return Kind::unavailable;
@@ -241,43 +241,184 @@ namespace
         found.kind = read (file, deadline, found);
         return found;
     }
+
+    /** What the file holds, read so that nothing at its path can hold the reader up: anything
+        there that no settings file could be is removed first, and what is there then is read
+        (removing a link leaves what it leads to alone). A lease's holder is waited for up to
+        leaseWaitMilliseconds in all. */
+    Found findSettings (const juce::File& file)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + Settings::leaseWaitMilliseconds;
+        auto found = find (file, deadline);
+
+        if (found.kind == Found::Kind::notSettings && removeEntry (file))
+            found = find (file, deadline);
+
+        return found;
+    }
+
+    /** The bytes that juce::PropertiesFile writes for these values in its compressed binary form. */
+    juce::MemoryBlock compressedBinary (const juce::StringPairArray& values)
+    {
+        juce::MemoryOutputStream file;
+        file.write (compressedBinaryMagic, sizeof (compressedBinaryMagic));
+
+        {
+            juce::GZIPCompressorOutputStream packed (file, 9);
+            packed.writeInt (values.size());
+
+            for (int i = 0; i < values.size(); ++i)
+            {
+                packed.writeString (values.getAllKeys()[i]);
+                packed.writeString (values.getAllValues()[i]);
+            }
+        }
+
+        return file.getMemoryBlock();
+    }
+
+    /** Puts a file holding the bytes in the file's place in one step, as juce::PropertiesFile
+        does: a new file beside it is renamed over it, so that a reader finds the old file or the
+        new one whole, and what was at the path is replaced, never opened. False, and the file left
+        as it was, when any step fails (a full disk included: the bytes are flushed to the disk
+        before the rename). */
+    bool replaceWith (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        if (! file.getParentDirectory().createDirectory())
+            return false;
+
+        const juce::TemporaryFile temporary (file);
+
+        {
+            juce::FileOutputStream out (temporary.getFile());
+
+            if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
+                return false;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    /** Holds a lock between processes for its lifetime, if it could be had within the wait. */
+    class HeldProcessLock
+    {
+    public:
+        HeldProcessLock (juce::InterProcessLock& lockToHold, int waitMilliseconds)
+            : lock (lockToHold), held (lockToHold.enter (waitMilliseconds))
+        {
+        }
+
+        ~HeldProcessLock()
+        {
+            if (held)
+                lock.exit();
+        }
+
+        bool isHeld() const noexcept    { return held; }
+
+    private:
+        juce::InterProcessLock& lock;
+        const bool held;
+
+        JUCE_DECLARE_NON_COPYABLE (HeldProcessLock)
+    };
+
+    /** The tuning option as JUCE's PropertySet reads a bool: true when absent. */
+    bool matchesTuning (const juce::StringPairArray& values)
+    {
+        return values.getValue (matchTuningFrequencyKey, "1").getIntValue() != 0;
+    }
 }
 
-/*  One settings file per process: every plug-in instance reads and writes the same in-memory
-    property set, so no instance can save a stale copy over another's change.
+/*  One set of values per process, which every plug-in instance reads and writes, so no instance
+    can save a stale copy over another's change. A save writes only what this process changed
+    since its last save, over what the file holds then, so neither can another process.
+
+    `lock` guards everything but the instances, and is held through a whole save: a save may run
+    on a host's thread as a Settings goes while the message thread reads or sets. Whoever holds
+    both takes `lock` first.
 */
-class Settings::SharedFile
+class Settings::SharedFile : private juce::Timer
 {
 public:
     SharedFile()
+        : path (Settings::getFolder().getChildFile ("BRELT.settings")),
+          // JUCE's lock takes its name as a path from its temporary folder: an absolute one puts
+          // its file beside the settings, where every process that shares them finds it, and
+          // whence it goes with them.
+          processLock (path.getFullPathName() + ".lock")
     {
-        options.applicationName = "BRELT";
-        options.filenameSuffix = ".settings";
-        options.folderName = Settings::getFolder().getFullPathName();
-        options.commonToAllUsers = false;
-        options.millisecondsBeforeSaving = saveDelayMilliseconds;
-        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     }
 
-    ~SharedFile()
+    ~SharedFile() override
     {
-        if (properties != nullptr)
-            properties->saveIfNeeded();
+        stopTimer();
+        save (false);
     }
 
-    /** Opened on the first use, as JUCE's ApplicationProperties would. */
-    juce::PropertiesFile& getProperties()
+    juce::String getValue (const char* key, const juce::String& fallback)
     {
-        if (properties == nullptr)
-            properties = open();
-
-        return *properties;
+        const juce::ScopedLock sl (lock);
+        open();
+        return values.getValue (key, fallback);
     }
 
+    /** A value other than the one held is a change of this process, written saveDelayMilliseconds
+        after the last change. Message thread. */
+    void setValue (const char* key, const juce::var& value)
+    {
+        const auto text = value.toString();
+        const juce::ScopedLock sl (lock);
+        open();
+
+        if (values.getAllKeys().contains (key) && values[key] == text)
+            return;
+
+        values.set (key, text);
+        changedKeys.addIfNotAlreadyThere (key);
+        startTimer (saveDelayMilliseconds);
+    }
+
+    bool getMatchTuningFrequency()
+    {
+        const juce::ScopedLock sl (lock);
+        open();
+        return matchesTuning (values);
+    }
+
+    juce::File getFile()
+    {
+        const juce::ScopedLock sl (lock);
+        open();
+        return file;
+    }
+
+    /** Writes the changes now, keeping the values held as they are. Any thread. */
     void saveIfNeeded()
     {
-        if (properties != nullptr)
-            properties->saveIfNeeded();
+        save (false);
+    }
+
+    /** Tells the listeners of every Settings that the tuning option was set: first's (when given),
+        then those of the others. */
+    void notifyListeners (Settings* first)
+    {
+        const auto tell = [] (Settings& settings) { settings.listeners.call ([] (Listener& l) { l.settingsChanged(); }); };
+
+        const juce::ScopedLock sl (lock);
+        const juce::ScopedLock instancesSl (instancesLock);
+
+        if (first != nullptr)
+            tell (*first);
+
+        for (auto* other : instances)
+            if (other != first)
+                tell (*other);
     }
 
     // Every Settings of the process, so that a change of the shared tuning option reaches the
@@ -286,34 +427,80 @@ public:
     juce::Array<Settings*> instances;
 
 private:
-    /*  JUCE opens the file with a call that waits for a pipe's writer or a lease's holder, reads it
-        recursively in its XML form, along with any file its document type names, and reads every
-        form wholly into memory, however long it goes on. So anything at the path that no settings
-        file could be goes before JUCE sees it: the defaults apply, as for any damage, and the next
-        save writes a file in its place (removing a link leaves what it leads to alone). A regular file that cannot be read now is the user's
-        all the same: it is left as it is and never written, and the settings live in memory only,
-        as they do when what is at the path cannot be removed.
-
-        JUCE then reads the file again by itself, and would save over the user's values whatever
-        it failed to read (out of descriptors, say), so the values it holds are those read here.
-    */
-    std::unique_ptr<juce::PropertiesFile> open() const
+    void timerCallback() override
     {
-        const auto file = options.getDefaultFile();
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + leaseWaitMilliseconds;
-        auto found = find (file, deadline);
+        stopTimer();
 
-        if (found.kind == Found::Kind::notSettings && removeEntry (file))
-            found = find (file, deadline);
+        const juce::ScopedLock sl (lock);
+        const auto matched = matchesTuning (values);
 
-        const auto usable = found.kind == Found::Kind::missing || found.kind == Found::Kind::settings;
-        auto opened = std::make_unique<juce::PropertiesFile> (usable ? file : juce::File(), options);
-        opened->getAllProperties() = found.values;
-        return opened;
+        if (save (true) && matchesTuning (values) != matched)
+            notifyListeners (nullptr);
     }
 
-    juce::PropertiesFile::Options options;
-    std::unique_ptr<juce::PropertiesFile> properties;
+    /*  Opened on the first use, as JUCE's ApplicationProperties would. A regular file that cannot
+        be read now is the user's all the same: it is left as it is and never written, and the
+        settings live in memory only, as they do when what is at the path cannot be removed.
+    */
+    void open()
+    {
+        if (isOpen)
+            return;
+
+        isOpen = true;
+        auto found = findSettings (path);
+        file = found.isUsable() ? path : juce::File();
+        values = std::move (found.values);
+    }
+
+    /*  Writes the keys changed since the last save over what the file holds now, under the lock
+        that makes the saves of all processes take turns. A save that cannot have the lock in time,
+        or finds the file unreadable, writes nothing and keeps the changes for the next. With
+        adopt, the values held become those then in the file. True once saved.
+    */
+    bool save (bool adopt)
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (changedKeys.isEmpty() || file == juce::File())
+            return false;
+
+        const HeldProcessLock otherProcesses (processLock, lockWaitMilliseconds);
+
+        if (! otherProcesses.isHeld())
+            return false;
+
+        const auto found = findSettings (file);
+
+        if (! found.isUsable())
+            return false;
+
+        auto merged = found.values;
+
+        for (const auto& key : changedKeys)
+            merged.set (key, values[key]);
+
+        const auto unchanged = found.kind == Found::Kind::settings && merged == found.values;
+
+        if (! unchanged && ! replaceWith (file, compressedBinary (merged)))
+            return false;
+
+        changedKeys.clear();
+
+        if (adopt)
+            values = std::move (merged);
+
+        return true;
+    }
+
+    const juce::File path;
+    juce::InterProcessLock processLock;
+
+    juce::CriticalSection lock;
+    bool isOpen = false;
+    juce::File file;                        // the path once opened, or none: memory only
+    juce::StringPairArray values { false }; // case-sensitive keys, as the file's
+    juce::StringArray changedKeys;          // changed since the last save, in order of change
 };
 
 Settings::Settings()
@@ -349,14 +536,9 @@ juce::File Settings::getFolder()
     return applicationData.getChildFile ("tavrel").getChildFile ("BRELT");
 }
 
-juce::PropertiesFile& Settings::getProperties()
-{
-    return sharedFile->getProperties();
-}
-
 juce::File Settings::getFile()
 {
-    return getProperties().getFile();
+    return sharedFile->getFile();
 }
 
 float Settings::getZoomFactor()
@@ -364,7 +546,7 @@ float Settings::getZoomFactor()
     // The file may have been edited or damaged: text that is not wholly a number (which JUCE would
     // read as 0) counts as never set, and a zoom outside this range makes an unusable window.
     // Read the same under any C locale: a host may set one with a decimal comma.
-    const auto text = getProperties().getValue (zoomFactorKey, "1.0").trim();
+    const auto text = sharedFile->getValue (zoomFactorKey, "1.0").trim();
     const auto* start = text.toRawUTF8();
     const auto* end = start + std::strlen (start);
 
@@ -383,31 +565,26 @@ float Settings::getZoomFactor()
 
 void Settings::setZoomFactor (float newZoomFactor)
 {
-    getProperties().setValue (zoomFactorKey, (double) newZoomFactor);
+    sharedFile->setValue (zoomFactorKey, (double) newZoomFactor);
 }
 
 bool Settings::getMatchTuningFrequency()
 {
-    return getProperties().getBoolValue (matchTuningFrequencyKey, true);
+    return sharedFile->getMatchTuningFrequency();
 }
 
 void Settings::setMatchTuningFrequency (bool shouldMatch)
 {
-    getProperties().setValue (matchTuningFrequencyKey, shouldMatch);
+    sharedFile->setValue (matchTuningFrequencyKey, shouldMatch);
 
     // The value is shared by every instance, so every instance's listeners must hear of it: a
     // plug-in left out would keep its synth on a detected tuning with the option off.
-    const juce::ScopedLock lock (sharedFile->instancesLock);
-    listeners.call ([] (Listener& l) { l.settingsChanged(); });
-
-    for (auto* other : sharedFile->instances)
-        if (other != this)
-            other->listeners.call ([] (Listener& l) { l.settingsChanged(); });
+    sharedFile->notifyListeners (this);
 }
 
 juce::File Settings::getRecentDirectory()
 {
-    const auto path = getProperties().getValue (recentDirectoryKey);
+    const auto path = sharedFile->getValue (recentDirectoryKey, {});
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -417,7 +594,7 @@ juce::File Settings::getRecentDirectory()
 
 void Settings::setRecentDirectory (juce::String path)
 {
-    getProperties().setValue (recentDirectoryKey, path);
+    sharedFile->setValue (recentDirectoryKey, path);
 }
 
 void Settings::addListener (Listener* listener)

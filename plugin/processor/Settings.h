@@ -9,12 +9,32 @@
     application-data folder (on Linux $XDG_CONFIG_HOME when set, else JUCE's folder, normally
     ~/.config); the host stores none.
 
-    All Settings objects of one process share one open settings file, so a change made through one
+    All Settings objects of one process share one set of values, so a change made through one
     plug-in instance is neither hidden from nor overwritten by another instance's save. The file is
-    opened on the first read or write, written 3000 ms after the last change, and written at once
+    read on the first read or write, written 3000 ms after the last change, and written at once
     when the last Settings object of the process goes (pending changes of any instance are written
-    when that instance goes). A missing, unreadable or corrupt file gives the defaults; a failed
-    save loses the change silently. Numbers are written and read the same under any C locale.
+    when that instance goes). A missing, unreadable or corrupt file gives the defaults. Numbers
+    are written and read the same under any C locale.
+
+    Processes share the file as well: a save writes only the keys that this process has changed
+    since its last save, over what the file holds at that moment, so a value that another process
+    saved, or a file that another program put in its place, stays unless this process has changed
+    the same key since (the later save wins). Setting the value already held is no change. A save
+    reads the file again as the first read does (below), sets those keys, and puts a new file
+    holding the result in the file's place in one step, as JUCE's PropertiesFile does, in the form
+    and with the bytes it would write (compressed binary); a file that holds these values already is
+    left alone. The saves of all processes take turns under JUCE's InterProcessLock whose name is
+    the full path of "BRELT.settings.lock" beside the file (JUCE locks that file; where it cannot
+    open it at all, JUCE reports the lock held and the save goes on without it), each waiting up
+    to lockWaitMilliseconds for it. A save that cannot have the lock by then, or finds the file
+    unavailable (below), or fails to write, writes nothing and keeps the changes for the next
+    save, 3000 ms after the next change or as a Settings object goes; what the save as the last
+    one goes fails to write is lost.
+
+    After a save made 3000 ms after a change, the values held are those the file then holds: the
+    changes of other processes show, and when the tuning option changed that way, the listeners
+    are told as if it had been set. A save made as a Settings goes, which may run on a host's
+    thread, leaves the values held as they were.
 
     Anything at the file's path that no settings file could be is removed before JUCE reads it, so
     the defaults apply and the next save writes a file in its place: what is not a regular file
@@ -40,7 +60,8 @@
 class Settings
 {
 public:
-    /** Told each time the preview-tuning option is set, whether or not it changed. */
+    /** Told each time the preview-tuning option is set, whether or not it changed, and when a save
+        brings another process's change of it. Message thread. */
     class Listener
     {
     public:
@@ -74,7 +95,7 @@ public:
 
     /** Stores the option, then calls settingsChanged on every listener, last added first: this
         object's listeners, then those of every other Settings of the process, which share the
-        value. */
+        value. (A save that brings another process's change of it also tells them all.) */
     void setMatchTuningFrequency (bool shouldMatch);
 
     /** The folder the file dialog last used; the user's home folder when absent. */
@@ -99,15 +120,16 @@ public:
     static constexpr juce::int64 maximumFileBytes = 1 << 20;
     /** Far above the handful of tags a settings file in JUCE's XML form holds. */
     static constexpr int maximumXmlTags = 256;
-    /** How long the first read or write waits for a program that holds a lease on the file to
-        give it up: a holder that answers gives it up within milliseconds. */
+    /** How long a read of the file (the first, or a save's) waits for a program that holds a
+        lease on it to give it up: a holder that answers gives it up within milliseconds. */
     static constexpr int leaseWaitMilliseconds = 1000;
+    /** How long a save waits for the lock that another process's save holds: far above the time
+        a save takes, its wait for a lease's holder included. */
+    static constexpr int lockWaitMilliseconds = 2500;
 
     class SharedFile;
 
 private:
-    juce::PropertiesFile& getProperties();
-
     juce::SharedResourcePointer<SharedFile> sharedFile;
     tavrel::ListenerArray<Listener> listeners;
 };

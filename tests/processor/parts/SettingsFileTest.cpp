@@ -30,6 +30,7 @@
 #include "plugin/processor/Settings.h"
 #include "tests/processor/offline/SpecialFiles.h"
 #include "tests/processor/offline/StalledFile.h"
+#include "tests/processor/parts/OwnThread.h"
 #include "tests/processor/parts/ScopedConfigHome.h"
 
 namespace
@@ -57,58 +58,25 @@ struct FirstRead
 };
 
 /** Makes a Settings and reads it on a thread of its own, as a host may make its first instance,
-    then lets it go there unless asked to keep it; prompt once that has ended within a bound far
-    above its real cost. What whileReading returns lives on that thread while it makes and reads
-    the instance. A regression that waits in an open is then let through by release, again and
-    again, for it may open the file more than once; one that still does not end (reading a device
-    without end) ends the test program rather than hang it. */
+    then lets it go there unless asked to keep it; prompt once that has ended within the bound of
+    runOnOwnThread, which lets a regression that waits through by release. What whileReading
+    returns lives on that thread while it makes and reads the instance. */
 FirstRead readFirst (const std::function<void()>& release,
                      const std::function<std::shared_ptr<void>()>& whileReading = [] { return nullptr; },
                      bool keep = false)
 {
-    struct Run
-    {
-        std::atomic<bool> ended { false };
-        FirstRead read;
-    };
+    FirstRead read;
+    read.prompt = brelt::test::runOnOwnThread ([&read, keep]
+                                               {
+                                                   auto settings = std::make_unique<Settings>();
+                                                   read.zoom = settings->getZoomFactor();
+                                                   read.matchTuning = settings->getMatchTuningFrequency();
+                                                   read.file = settings->getFile();
 
-    const auto run = std::make_shared<Run>();
-    std::thread starter ([run, whileReading, keep]
-                         {
-                             {
-                                 const auto condition = whileReading();
-                                 auto settings = std::make_unique<Settings>();
-                                 run->read.zoom = settings->getZoomFactor();
-                                 run->read.matchTuning = settings->getMatchTuningFrequency();
-                                 run->read.file = settings->getFile();
-
-                                 if (keep)
-                                     run->read.settings = std::move (settings);
-                             }
-
-                             run->ended = true;
-                         });
-
-    for (int i = 0; i < 10000 && ! run->ended; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    const bool ended = run->ended;
-
-    for (int i = 0; i < 500 && ! run->ended; ++i)
-    {
-        release();
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    if (! run->ended)
-    {
-        std::fprintf (stderr, "Making a Settings never ended\n");
-        std::abort();
-    }
-
-    starter.join();
-    auto read = std::move (run->read);
-    read.prompt = ended;
+                                                   if (keep)
+                                                       read.settings = std::move (settings);
+                                               },
+                                               release, whileReading);
     return read;
 }
 
@@ -280,6 +248,43 @@ bool failPositionedReadsOfThisThread()
     return false;
    #endif
 }
+
+// Conditions that live on the thread that makes or ends an instance, made when that thread
+// begins; each sets made to whether it could be made there.
+
+/** The descriptor table full but for numLeftFree slots. */
+std::function<std::shared_ptr<void>()> fullDescriptorTable (int numLeftFree, std::atomic<bool>& made)
+{
+    return [&made, numLeftFree]
+    {
+        auto table = std::make_shared<FullDescriptorTable> (numLeftFree);
+        made = table->full;
+        return std::shared_ptr<void> (table);
+    };
+}
+
+/** Every positioned read of the thread failing. */
+std::function<std::shared_ptr<void>()> failingReads (std::atomic<bool>& made)
+{
+    return [&made]
+    {
+        made = failPositionedReadsOfThisThread();
+        return std::shared_ptr<void>();
+    };
+}
+
+/** Files opened as an ordinary user would, who cannot open a file without read permission. */
+std::shared_ptr<void> asOrdinaryUser()
+{
+    return std::make_shared<brelt::test::ScopedOrdinaryFileUser>();
+}
+
+/** The bytes of the file, or "nothing" when it cannot be read. */
+juce::String bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    return file.loadFileAsData (bytes) ? bytes.toBase64Encoding() : juce::String ("nothing");
+}
 } // namespace
 
 TEST_F (SettingsFileTest, WhatIsNoRegularFileIsSetAsideWithoutWaitingAndReplacedOnTheNextSave)
@@ -406,16 +411,6 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
     const auto nothing = [] { return std::shared_ptr<void>(); };
     const auto always = [] { return true; };
 
-    const auto fullTable = [&conditionMade] (int numLeftFree)
-    {
-        return [&conditionMade, numLeftFree]
-        {
-            auto table = std::make_shared<FullDescriptorTable> (numLeftFree);
-            conditionMade = table->full;
-            return std::shared_ptr<void> (table);
-        };
-    };
-
     const Case cases[] {
         { "a lease given up at once when asked", [&]
           {
@@ -427,17 +422,10 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
               stalled = std::make_unique<brelt::test::StalledFile> (file);
               return stalled->made;
           }, nothing, false },
-        { "no descriptor left", always, fullTable (0), false },
-        { "one descriptor left, so that JUCE's own open of the file fails", always, fullTable (1), true },
-        { "a read error", always, [&conditionMade]
-          {
-              conditionMade = failPositionedReadsOfThisThread();
-              return std::shared_ptr<void>();
-          }, false },
-        { "no permission to read it", [&] { return ::chmod (file.getFullPathName().toRawUTF8(), 0) == 0; }, []
-          {
-              return std::shared_ptr<void> (std::make_shared<brelt::test::ScopedOrdinaryFileUser>());
-          }, false },
+        { "no descriptor left", always, fullDescriptorTable (0, conditionMade), false },
+        { "one descriptor left, so that JUCE's own open of the file fails", always, fullDescriptorTable (1, conditionMade), true },
+        { "a read error", always, failingReads (conditionMade), false },
+        { "no permission to read it", [&] { return ::chmod (file.getFullPathName().toRawUTF8(), 0) == 0; }, asOrdinaryUser, false },
     };
 
     for (const auto& c : cases)
@@ -450,13 +438,8 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
             settings.setMatchTuningFrequency (false);
         }
 
-        const auto onDisk = [&file]
-        {
-            juce::MemoryBlock bytes;
-            return file.loadFileAsData (bytes) ? bytes.toBase64Encoding() : juce::String ("nothing");
-        };
         ASSERT_TRUE (file.existsAsFile());
-        const auto stored = onDisk();
+        const auto stored = bytesOf (file);
 
         // Also readable again, for the checks, where it was not (by its owner as well).
         const auto release = [&]
@@ -494,7 +477,7 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
         EXPECT_EQ (read.matchTuning, ! c.readsFile);
         EXPECT_EQ (read.file, c.readsFile ? file : juce::File());
 
-        EXPECT_EQ (onDisk(), stored) << "the file as it was stored";
+        EXPECT_EQ (bytesOf (file), stored) << "the file as it was stored";
 
         // Written at once as the instance goes: over the stored values only where it read them.
         read.settings->setZoomFactor (0.75f);
@@ -503,7 +486,7 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
 
         if (! c.readsFile)
         {
-            EXPECT_EQ (onDisk(), stored) << "nothing this process did wrote to the file";
+            EXPECT_EQ (bytesOf (file), stored) << "nothing this process did wrote to the file";
         }
 
         {
@@ -514,5 +497,115 @@ TEST_F (SettingsFileTest, TheUsersFileIsNeverRemovedOrWrittenOverForWhatPasses)
         }
 
         cleanUp();
+    }
+}
+
+TEST_F (SettingsFileTest, ASaveReadsTheFileAgainWithoutWaitingAndWritesNothingOverWhatItCannotRead)
+{
+    // A save wrote the process's whole set of values, read once at the first use, over whatever
+    // the file held by then: even over a file it could not read now.
+    const auto file = settingsFile();
+
+    struct Case
+    {
+        const char* name;
+        // Made after the first read and before the save; true once made.
+        std::function<bool()> make;
+        // Lives on the thread of the save.
+        std::function<std::shared_ptr<void>()> whileSaving;
+        // Whether the save wrote nothing, keeping the change for the next save, or set aside
+        // what was there (as the first read does) and wrote the change in its place.
+        bool keepsTheChange;
+    };
+
+    std::unique_ptr<brelt::test::StalledFile> stalled;
+    std::atomic<bool> conditionMade { true };
+    const auto nothing = [] { return std::shared_ptr<void>(); };
+    const auto always = [] { return true; };
+    const auto replaceFile = [&file] (const std::function<bool()>& make) { return file.deleteFile() && make(); };
+
+    const Case cases[] {
+        { "a lease held on past the wait", [&]
+          {
+              stalled = std::make_unique<brelt::test::StalledFile> (file);
+              return stalled->made;
+          }, nothing, true },
+        { "no descriptor left", always, fullDescriptorTable (0, conditionMade), true },
+        { "a read error", always, failingReads (conditionMade), true },
+        { "no permission to read it", [&] { return ::chmod (file.getFullPathName().toRawUTF8(), 0) == 0; }, asOrdinaryUser, true },
+        { "a folder with a file in it", [&]
+          {
+              return replaceFile ([&] { return file.createDirectory().wasOk() && file.getChildFile ("keep.txt").replaceWithText ("mine"); });
+          }, nothing, true },
+        { "a named pipe", [&] { return replaceFile ([&] { return brelt::test::makePipe (file); }); }, nothing, false },
+        { "an empty folder", [&] { return replaceFile ([&] { return file.createDirectory().wasOk(); }); }, nothing, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        {
+            Settings settings;
+            settings.setZoomFactor (1.4f);
+            settings.setMatchTuningFrequency (false);
+        }
+
+        juce::MemoryBlock stored;
+        ASSERT_TRUE (file.loadFileAsData (stored));
+
+        // Read now; the instance that goes first saves the change.
+        auto keeper = std::make_unique<Settings>();
+        auto changer = std::make_unique<Settings>();
+        ASSERT_EQ (keeper->getZoomFactor(), 1.4f);
+        changer->setRecentDirectory ("/elsewhere");
+
+        conditionMade = c.make();
+        const auto prompt = brelt::test::runOnOwnThread ([&changer] { changer.reset(); },
+                                                         [&file] { brelt::test::releasePipeReader (file); },
+                                                         c.whileSaving);
+
+        // Readable again, for the checks (opening a leased file would wait for the lease).
+        stalled.reset();
+        ::chmod (file.getFullPathName().toRawUTF8(), 0600);
+
+        if (! conditionMade)
+        {
+            ADD_FAILURE() << "could not be made here";
+            keeper.reset();
+            std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
+            continue;
+        }
+
+        EXPECT_TRUE (prompt);
+        EXPECT_EQ (keeper->getRecentDirectory().getFullPathName(), "/elsewhere");
+
+        if (c.keepsTheChange && file.isDirectory())
+        {
+            EXPECT_EQ (file.getChildFile ("keep.txt").loadFileAsString(), "mine") << "nothing written";
+
+            // With the file back as it was, the next save writes the change kept over it.
+            EXPECT_TRUE (file.deleteRecursively() && file.replaceWithData (stored.getData(), stored.getSize()));
+        }
+        else if (c.keepsTheChange)
+        {
+            EXPECT_EQ (bytesOf (file), stored.toBase64Encoding()) << "nothing written";
+        }
+        else
+        {
+            EXPECT_TRUE (file.existsAsFile()) << "a file written in its place";
+        }
+
+        keeper.reset();
+
+        {
+            // What was set aside held no values; what could not be read keeps its own.
+            Settings next;
+            EXPECT_EQ (next.getZoomFactor(), c.keepsTheChange ? 1.4f : 1.0f);
+            EXPECT_EQ (next.getMatchTuningFrequency(), ! c.keepsTheChange);
+            EXPECT_EQ (next.getRecentDirectory().getFullPathName(), "/elsewhere") << "the change written";
+        }
+
+        std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
     }
 }

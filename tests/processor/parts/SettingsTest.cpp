@@ -150,6 +150,20 @@ TEST_F (SettingsTest, EveryValueOfAFileInAnyOfJucesFormsOutlivesASave)
         juce::PropertiesFile saved (settingsFile(), options);
         EXPECT_EQ (saved.getAllProperties(), expected) << saved.getAllProperties().getDescription();
 
+        // The bytes JUCE writes for these values in this order, in the settings' form.
+        const auto byJuce = settingsFile().getSiblingFile ("byJuce.settings");
+        {
+            juce::PropertiesFile::Options compressed;
+            compressed.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+            juce::PropertiesFile reference (byJuce, compressed);
+            reference.getAllProperties() = expected;
+            ASSERT_TRUE (reference.save());
+        }
+        juce::MemoryBlock savedBytes, bytesByJuce;
+        ASSERT_TRUE (settingsFile().loadFileAsData (savedBytes) && byJuce.loadFileAsData (bytesByJuce));
+        EXPECT_EQ (savedBytes, bytesByJuce);
+        byJuce.deleteFile();
+
         settingsFile().deleteFile();
     }
 }
@@ -255,6 +269,57 @@ TEST_F (SettingsTest, TwoInstancesDoNotOverwriteEachOthersChanges)
     EXPECT_EQ (reopened.getZoomFactor(), 1.25f);
     EXPECT_FALSE (reopened.getMatchTuningFrequency());
     EXPECT_EQ (reopened.getRecentDirectory(), juce::File ("/tmp"));
+}
+
+TEST_F (SettingsTest, AFileAnotherWriterPutInPlaceBetweenTwoSavesKeepsItsValues)
+{
+    // The second save wrote this process's whole set of values, read once, over the other
+    // writer's file: its option, folder and a key of its own were lost.
+    std::vector<int> order;
+    CountingListener listener (1, order);
+    Settings settings;
+    settings.addListener (&listener);
+
+    {
+        Settings first;
+        first.setZoomFactor (1.25f);
+    }
+
+    // A whole file of its own renamed over this one, as JUCE writes one.
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+        const auto written = settingsFile().getSiblingFile ("other.settings");
+        juce::PropertiesFile other (written, options);
+        other.setValue ("matchTuningFrequency", false);
+        other.setValue ("recentDirectory", "/elsewhere");
+        other.setValue ("ofTheOtherWriter", "kept");
+        ASSERT_TRUE (other.save());
+        ASSERT_TRUE (written.moveFileTo (settingsFile()));
+    }
+
+    settings.setZoomFactor (0.75f);
+
+    const auto inFile = [this]
+    {
+        juce::PropertiesFile::Options options;
+        return juce::PropertiesFile (settingsFile(), options).getAllProperties();
+    };
+
+    // Saved 3 s later; generous timeout: a loaded machine may run the save timer late.
+    ASSERT_TRUE (brelt::test::pumpMessagesUntil ([&] { return inFile()["zoomFactor"] == "0.75"; }, 15000));
+    const auto values = inFile();
+    EXPECT_EQ (values.size(), 4) << values.getDescription();
+    EXPECT_EQ (values["matchTuningFrequency"], "0");
+    EXPECT_EQ (values["recentDirectory"], "/elsewhere");
+    EXPECT_EQ (values["ofTheOtherWriter"], "kept");
+
+    // The values held are now the file's, and the option the other writer changed is told.
+    EXPECT_FALSE (settings.getMatchTuningFrequency());
+    EXPECT_EQ (settings.getRecentDirectory().getFullPathName(), "/elsewhere");
+    EXPECT_EQ (settings.getZoomFactor(), 0.75f);
+    EXPECT_EQ (order, (std::vector<int> { 1 }));
+    settings.removeListener (&listener);
 }
 
 namespace
