@@ -141,7 +141,7 @@ public:
 
     /** What there is now that there was not when this was made, as text (" a message manager;
         2 more descriptors: socket:[1] socket:[2]"); empty when nothing. Call it while no instance
-        exists and no thread of the plug-in runs. */
+        exists, on the thread that ended the last or one that waited for that thread. */
     std::string find() const;
 
 private:
