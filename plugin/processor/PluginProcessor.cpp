@@ -72,8 +72,9 @@ bool DestroyedUnderMessageLock::lockForDestruction (int timeoutMilliseconds) noe
 }
 
 //==============================================================================
-PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse)
-    : editorFactory (std::move (editorFactoryToUse)),
+PluginProcessor::PluginProcessor (EditorFactory editorFactoryToUse, std::shared_ptr<void> wrapperMessageLoop)
+    : KeepsJuceInitialised (std::move (wrapperMessageLoop)),
+      editorFactory (std::move (editorFactoryToUse)),
       viewController (*this),
       realtimeController (*this),
       offlineController (*this)

@@ -21,16 +21,58 @@ class AnalysisProcessor;
 class Synth;
 
 /**
+    The base of an object that keeps JUCE initialised for its whole life: it holds a reference on
+    JUCE's counted initialisation (juce::ScopedJuceInitialiser_GUI) from before anything else of
+    the object is made until everything else of it has gone. So nothing of the object finds JUCE
+    shut down or, by asking for JUCE's message manager, makes one anew that nothing would delete.
+    For this it must be the object's first base (bases and members go in reverse order of
+    declaration).
+
+    The first reference made in a process initialises JUCE (its message manager is made, and JUCE
+    takes the making thread for its message thread); the last to go shuts JUCE down: every
+    juce::DeletedAtShutdown object and the message manager are deleted, on the releasing thread,
+    before its destruction returns. Where something else holds a reference for longer (a JUCE
+    application, a test harness, a plug-in wrapper's other objects) the count only goes up and
+    down. JUCE's count has no lock: make and destroy such objects only where nothing else makes or
+    releases a reference at the same time, as JUCE's wrappers do with their own (they create and
+    delete plug-ins on the host's thread, one call at a time).
+
+    It also holds, from its construction on, the reference it is given on whatever the plug-in's
+    wrapper runs JUCE's messages with and must keep running while JUCE is up for the object (JUCE's
+    VST3 wrapper on Linux has a message thread of its own: see holdWrapperMessageThread); that
+    reference goes just before JUCE's, so the thread, when the object was its last user, stops
+    before JUCE is shut down. Destroy the object on a thread that holds no lock the message thread
+    may wait for; DestroyedUnderMessageLock, the base after this one, releases its lock before.
+*/
+class KeepsJuceInitialised
+{
+protected:
+    explicit KeepsJuceInitialised (std::shared_ptr<void> wrapperMessageLoop) noexcept
+        : messageLoop (std::move (wrapperMessageLoop))
+    {
+    }
+
+    ~KeepsJuceInitialised() = default;
+
+private:
+    juce::ScopedJuceInitialiser_GUI initialisation;
+    std::shared_ptr<void> messageLoop;  // released before the initialisation
+
+    JUCE_DECLARE_NON_COPYABLE (KeepsJuceInitialised)
+};
+
+/**
     The base of an object that may be destroyed on any thread but whose destruction must never
     overlap a delivery of the message thread to it: a timer's tick, an asynchronous update, a call.
     It holds the message thread's lock (juce::MessageManager::Lock) from lockForDestruction until
     it is destroyed itself.
 
-    Made the first base of such a class, it goes after every member and every other base (they go
-    in reverse order of declaration), and the class's destructor calls lockForDestruction before
-    anything else. So while the object goes the message thread waits in JUCE's lock: nothing is
-    being delivered to the object, and whatever its destruction cancels (a pending update, a timer)
-    is cancelled before the message thread runs on.
+    Made the first base of such a class (or the second, after KeepsJuceInitialised, which must
+    outlive the lock), it goes after every member and every other base (they go in reverse order
+    of declaration), and the class's destructor calls lockForDestruction before anything else. So
+    while the object goes the message thread waits in JUCE's lock: nothing is being delivered to
+    the object, and whatever its destruction cancels (a pending update, a timer) is cancelled
+    before the message thread runs on.
 
     lockForDestruction does nothing on the message thread, on a thread that holds the lock already
     and without a message manager. Elsewhere it waits at most the given time for the message thread
@@ -85,6 +127,14 @@ private:
     after releaseResources and after a prepare at a rate no audio runs at (not finite, or below
     1 Hz) the output and the MIDI are cleared.
 
+    JUCE stays initialised while the processor lives (KeepsJuceInitialised, its first base): JUCE's
+    VST3 wrapper deletes the processor after everything else of the instance when a host lets go
+    of the edit controller last, and would otherwise have shut JUCE down before (with its own
+    references, as the component went). When the processor is the last user of JUCE in the
+    process, JUCE is shut down on the deleting thread after the processor's last base has gone (and
+    the wrapper's message thread it was given, stopped before). In the Standalone application and
+    under the test harness, which hold JUCE up themselves, this changes nothing.
+
     Threads:
     - audio thread: processBlock only. It never waits for a lock held by another thread and, once
       running, allocates nothing: the analysis node hands its blocks to its own worker thread
@@ -95,7 +145,8 @@ private:
       work of construction (making the shared look-and-feel the default) is then handed to the
       message thread, and the whole destruction runs holding the message thread's lock.
 */
-class PluginProcessor final : private DestroyedUnderMessageLock,
+class PluginProcessor final : private KeepsJuceInitialised,
+                              private DestroyedUnderMessageLock,
                               public juce::AudioProcessorGraph,
                               public Settings::Listener,
                               public juce::Timer
@@ -134,8 +185,10 @@ public:
     /** Makes the window for the processor; the host owns what it returns. Message thread. */
     using EditorFactory = std::function<juce::AudioProcessorEditor* (PluginProcessor&)>;
 
-    /** Without an editor factory the processor has no editor (as in tests of the processor alone). */
-    explicit PluginProcessor (EditorFactory editorFactory = nullptr);
+    /** Without an editor factory the processor has no editor (as in tests of the processor alone).
+        The wrapper's message loop, when given, is kept running as long as the processor keeps
+        JUCE up (see KeepsJuceInitialised and holdWrapperMessageThread). */
+    explicit PluginProcessor (EditorFactory editorFactory = nullptr, std::shared_ptr<void> wrapperMessageLoop = nullptr);
 
     /** A window still open is let go of first (PartsHolder). On another thread than the message
         thread (JUCE's VST3 wrapper deletes the processor on the host's thread when the host lets go
@@ -143,7 +196,10 @@ public:
         included, runs holding the message thread's lock, which it waits for at most
         destructionLockTimeoutMilliseconds: JUCE's graph and timers must not be delivered to while
         they go. The message thread then waits for the destruction, which waits for nothing of the
-        message thread's (a file analysis that cannot stop at once holds it up to half a second). */
+        message thread's (a file analysis that cannot stop at once holds it up to half a second).
+        Then the lock is released; last, when this was JUCE's last user, the wrapper's message
+        thread is stopped and JUCE is shut down (KeepsJuceInitialised). Never call it on a thread
+        that holds the message thread's lock while the processor may be JUCE's last user. */
     ~PluginProcessor() override;
 
     /** How long a destruction off the message thread waits for that thread's lock. A message

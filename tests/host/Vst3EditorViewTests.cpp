@@ -716,6 +716,15 @@ protected:
         brelt::vst3::endDeathTestChild (exitCode);
     }
 
+    /** Ends a death test's child as a host process ends once it has closed the plug-in, through
+        the exit handlers (see Vst3ModuleFixture::exitChild). Only once every instance has gone. */
+    [[noreturn]] static void exitChild (int exitCode)
+    {
+        module.reset();
+        configHome.reset();
+        brelt::vst3::endDeathTestChild (exitCode, brelt::vst3::ChildEnd::throughExitHandlers);
+    }
+
     inline static Display* display = nullptr;
     inline static std::unique_ptr<brelt::vst3::ScopedConfigHome> configHome;
     inline static std::unique_ptr<brelt::vst3::Vst3Module> module;
@@ -1125,9 +1134,12 @@ void writeLongWav (const std::string& path)
 // that the user dropped on its window, which the host has opened and closed again. JUCE's wrapper
 // deletes the processor inside the controller's terminate() on the host's thread, without the
 // message thread's lock, while JUCE's own message thread (the plug-in's again once no window is
-// open) delivers the file page's timer, the graph's update and the other timers. The rounds run in
-// a child process whose standard error must hold no JUCE assertion (see Vst3TeardownOrderTests);
-// under the sanitizers a delivery into the processor being deleted ends it.
+// open) delivers the file page's timer, the graph's update and the other timers. Each round's
+// instance is the only one, so JUCE must stay up until its processor has gone, and then leave
+// nothing behind (see Vst3TeardownOrderTests), after a session in which the host's run loop
+// delivered JUCE's messages. The rounds run in a child process that ends as a host process does and
+// whose standard error must hold no JUCE assertion; under the sanitizers a delivery into the
+// processor being deleted ends it.
 TEST_F (Vst3EditorView, EndedControllerLastWhileAnalysingADroppedFileOnAnyThread)
 {
     storeZoom (1.0f);
@@ -1161,10 +1173,11 @@ TEST_F (Vst3EditorView, EndedControllerLastWhileAnalysingADroppedFileOnAnyThread
             return instance;
         };
 
-        // Another plug-in of the project stays open. Without one, JUCE's wrapper shuts JUCE down as
-        // the last component goes, and the controller then deletes the processor on a thread that
-        // JUCE takes for its message thread, with none running.
-        const auto resident = start();
+        const brelt::vst3::FrameworkLeftovers leftovers (*module);
+        bool outlived = false;
+
+        if (! leftovers.canTell())
+            fail ("JUCE's message manager is not among the plug-in's symbols");
 
         for (int round = 0; round < rounds; ++round)
         {
@@ -1205,9 +1218,25 @@ TEST_F (Vst3EditorView, EndedControllerLastWhileAnalysingADroppedFileOnAnyThread
                 std::thread (end).join();
             else
                 end();
+
+            // An analysis that could not stop at once ends on its own a moment later, and only
+            // then closes the file.
+            auto left = leftovers.find();
+
+            for (int wait = 0; wait < 1000 && ! left.empty(); ++wait)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                left = leftovers.find();
+            }
+
+            if (! left.empty())
+            {
+                std::cerr << "host: after round " << round << " the instance left" << left << std::endl;
+                outlived = true;
+            }
         }
 
-        endChild (0);
+        exitChild (outlived ? 1 : 0);
     };
 
     for (const auto onWorkerThread : { false, true })

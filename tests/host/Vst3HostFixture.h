@@ -14,15 +14,27 @@ namespace brelt::vst3
     Used as it is by tests that host the plug-in in a child process (a death test in the
     "threadsafe" style, so that the child starts afresh and enters the library itself): the parent
     reads what the child writes to its standard error, so nothing here captures it. The child ends
-    through endChild, which removes its own settings folder. */
+    through endChild or exitChild, which remove its own settings folder. */
 class Vst3ModuleFixture : public ::testing::Test
 {
 public:
-    /** Ends the child process with the exit code, once its settings folder is removed. */
+    /** Ends the child process with the exit code at once, once its settings folder is removed. */
     [[noreturn]] static void endChild (int exitCode)
     {
         configHome.reset();
         endDeathTestChild (exitCode);
+    }
+
+    /** Ends the child process with the exit code as a host process ends once it has closed the
+        plug-in: it leaves the library, and the static objects of the process and the library go.
+        JUCE reports there, as failed assertions, what it finds still alive (a singleton that was
+        never deleted; in a debug build, any object of its classes). Only once every instance has
+        gone. */
+    [[noreturn]] static void exitChild (int exitCode)
+    {
+        module.reset();
+        configHome.reset();
+        endDeathTestChild (exitCode, ChildEnd::throughExitHandlers);
     }
 
 protected:

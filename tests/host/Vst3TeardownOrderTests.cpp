@@ -3,24 +3,34 @@
 // and without the message thread's lock, while the plug-in's own JUCE message thread (a host's run
 // loop takes over only once a window is attached) goes on delivering timers and asynchronous
 // updates, among them those of the processor's JUCE graph. The processor's destruction, its
-// graph's included, must never overlap them.
+// graph's included, must never overlap them. And when the instance is the last one, JUCE must stay
+// up until the processor has gone and be shut down then: the wrapper alone would shut it down as
+// the component goes, and the processor's graph would then make a new message manager on the
+// deleting thread that nothing ever deletes.
 //
 // Each round makes several instances, plays a little audio through each (so the analysis thread
 // runs), opens and closes each one's editor where the case says so, and ends them all in that
-// order, on the host's main thread or on a worker. One more instance stays open across the rounds,
-// as other plug-ins of a project do, and goes last, with the parts the instances share. The rounds
-// run in a child process whose standard error must hold no JUCE assertion: JUCE's asynchronous
-// updater reports one whenever it is deleted off the message thread, without the lock, with an
-// update pending, which is what JUCE's graph leaves as it goes. Under AddressSanitizer and
-// ThreadSanitizer a delivery into a processor being deleted also ends the child, with the
-// sanitizer's report ("pure virtual method called", or a data race on the graph's updater): without
-// the lock that happens within the first rounds.
+// order, on the host's main thread or on a worker. One more instance stays open across the first
+// half of the rounds, as other plug-ins of a project do, and goes last, with the parts the
+// instances share; from then on the last instance of every round is the last of the process.
+// Whenever the last has gone, the plug-in must have left nothing of JUCE behind: no message
+// manager, no descriptor more than before the first instance. The rounds run in a child process
+// that ends as a host process does, with the library's static objects, and whose standard error
+// must hold no JUCE assertion: JUCE's asynchronous updater reports one whenever it is deleted off
+// the message thread, without the lock, with an update pending, which is what JUCE's graph leaves
+// as it goes, and JUCE reports each of its singletons still alive at exit. Under AddressSanitizer
+// and ThreadSanitizer a delivery into a processor being deleted also ends the child, with the
+// sanitizer's report ("pure virtual method called", or a data race on the graph's updater):
+// without the lock that happens within the first rounds.
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -45,6 +55,9 @@ constexpr int blockSize = 256;
 // pauses below allow.
 constexpr int rounds = 16;
 
+// The instance that stays open, as other plug-ins of a project do, goes at the end of this round.
+constexpr int lastRoundWithResident = rounds / 2 - 1;
+
 struct TeardownCase
 {
     const char* name;
@@ -58,6 +71,44 @@ struct TeardownCase
     std::fprintf (stderr, "host: %s\n", what.c_str());
     Vst3ModuleFixture::endChild (1);
 }
+
+/** Ends the child, saying so, when the rounds have not ended within the bound: a host that hangs
+    (in JUCE's lock, say) fails at once rather than at the test's timeout. */
+class Watchdog
+{
+public:
+    explicit Watchdog (std::chrono::seconds bound)
+        : thread ([this, bound]
+          {
+              std::unique_lock<std::mutex> hold (mutex);
+
+              if (! stopped.wait_for (hold, bound, [this] { return done; }))
+                  failChild ("the rounds did not end within " + std::to_string (bound.count()) + " s");
+          })
+    {
+    }
+
+    ~Watchdog()     { stop(); }
+
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            done = true;
+        }
+
+        stopped.notify_one();
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool done = false;
+    std::thread thread;
+};
 
 /** A started instance; the child ends when it does not start. */
 std::unique_ptr<PluginInstance> startInstance (Vst3Module& module)
@@ -87,22 +138,33 @@ void play (PluginInstance& instance)
 }
 
 /** The host's part, in the child: every round, with the case's thread and editor. Ends the process
-    with exit code 0 when every instance was made and ended. */
+    through its exit handlers, with exit code 0 when every instance was made and ended and nothing
+    of JUCE outlived the last. */
 [[noreturn]] void endTheControllerLastRoundAfterRound (Vst3Module& module, const TeardownCase& c)
 {
-    const auto endOnTheCasesThread = [&c] (std::vector<std::unique_ptr<PluginInstance>>& instances)
+    const auto onTheCasesThread = [&c] (const std::function<void()>& work)
     {
-        const auto endAll = [&instances]
+        if (c.onWorkerThread)
+            std::thread (work).join();
+        else
+            work();
+    };
+
+    const auto endAll = [&onTheCasesThread] (std::vector<std::unique_ptr<PluginInstance>>& instances)
+    {
+        onTheCasesThread ([&instances]
         {
             for (auto& instance : instances)
                 instance->terminate (PluginInstance::LastReleased::controller);
-        };
-
-        if (c.onWorkerThread)
-            std::thread (endAll).join();
-        else
-            endAll();
+        });
     };
+
+    Watchdog watchdog (std::chrono::seconds (180));
+    const FrameworkLeftovers leftovers (module);
+    bool outlived = false;
+
+    if (! leftovers.canTell())
+        failChild ("JUCE's message manager is not among the plug-in's symbols");
 
     std::vector<std::unique_ptr<PluginInstance>> resident;
     resident.push_back (startInstance (module));
@@ -132,11 +194,48 @@ void play (PluginInstance& instance)
         // From no pause to a few milliseconds: the message thread sleeps a millisecond whenever
         // it finds nothing to deliver, so the deletions land both in and between its deliveries.
         std::this_thread::sleep_for (std::chrono::microseconds ((round % 5) * 700));
-        endOnTheCasesThread (instances);
+
+        if (round < lastRoundWithResident)
+        {
+            endAll (instances);
+            continue;
+        }
+
+        if (round == lastRoundWithResident)
+        {
+            endAll (instances);
+            endAll (resident);
+        }
+        else
+        {
+            // The last of the process lets go of its component, and the host makes another
+            // instance (the next plug-in of a project, say) before it lets go of the controller:
+            // that one must find JUCE working, its message thread included (JUCE's lock, which
+            // the wrapper takes as a component is made, would otherwise wait for ever).
+            auto last = std::move (instances.back());
+            instances.pop_back();
+            endAll (instances);
+            onTheCasesThread ([&last] { last->releaseComponent(); });
+
+            std::vector<std::unique_ptr<PluginInstance>> latecomer;
+            latecomer.push_back (startInstance (module));
+            play (*latecomer.back());
+
+            onTheCasesThread ([&last] { last->terminate(); });
+            endAll (latecomer);
+        }
+
+        const auto left = leftovers.find();
+
+        if (! left.empty())
+        {
+            std::fprintf (stderr, "host: after round %d the last instance left%s\n", round, left.c_str());
+            outlived = true;
+        }
     }
 
-    endOnTheCasesThread (resident);
-    Vst3ModuleFixture::endChild (0);
+    watchdog.stop();
+    Vst3ModuleFixture::exitChild (outlived ? 1 : 0);
 }
 } // namespace
 

@@ -1,13 +1,17 @@
 #include "tests/host/Vst3TestHost.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <filesystem>
+#include <link.h>
 #include <fstream>
 #include <iterator>
 #include <signal.h>
@@ -57,9 +61,10 @@ ComPtr<MemoryStream> makeStream (const std::vector<char>& bytes)
 } // namespace
 
 //==============================================================================
-Vst3Module::Vst3Module (const char* path)
+Vst3Module::Vst3Module (const char* pathToLoad)
+    : path (pathToLoad)
 {
-    handle = ::dlopen (path, RTLD_NOW | RTLD_LOCAL);
+    handle = ::dlopen (pathToLoad, RTLD_NOW | RTLD_LOCAL);
 
     if (handle == nullptr)
     {
@@ -91,6 +96,60 @@ Vst3Module::~Vst3Module()
 
     if (entered)
         moduleExit();
+}
+
+namespace
+{
+/** Reads count objects of type T at the offset of the file; false when the file is shorter. */
+template <typename T>
+bool readAt (std::ifstream& file, std::uint64_t offset, std::vector<T>& objects, size_t count)
+{
+    objects.resize (count);
+    file.seekg ((std::streamoff) offset);
+    file.read (reinterpret_cast<char*> (objects.data()), (std::streamsize) (count * sizeof (T)));
+    return file.good();
+}
+} // namespace
+
+void* Vst3Module::findVariable (const std::string& symbolName) const
+{
+    link_map* map = nullptr;
+
+    if (handle == nullptr || ::dlinfo (handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr)
+        return nullptr;
+
+    std::ifstream file (path, std::ios::binary);
+    std::vector<Elf64_Ehdr> header;
+
+    if (! readAt (file, 0, header, 1) || std::memcmp (header[0].e_ident, ELFMAG, SELFMAG) != 0
+        || header[0].e_ident[EI_CLASS] != ELFCLASS64 || header[0].e_shentsize != sizeof (Elf64_Shdr))
+        return nullptr;
+
+    std::vector<Elf64_Shdr> sections;
+
+    if (! readAt (file, header[0].e_shoff, sections, header[0].e_shnum))
+        return nullptr;
+
+    for (const auto& section : sections)
+    {
+        if (section.sh_type != SHT_SYMTAB || section.sh_link >= sections.size())
+            continue;
+
+        const auto& names = sections[section.sh_link];
+        std::vector<Elf64_Sym> symbols;
+        std::vector<char> text;
+
+        if (! readAt (file, section.sh_offset, symbols, section.sh_size / sizeof (Elf64_Sym))
+            || ! readAt (file, names.sh_offset, text, names.sh_size))
+            return nullptr;
+
+        for (const auto& symbol : symbols)
+            if (ELF64_ST_TYPE (symbol.st_info) == STT_OBJECT && symbol.st_shndx != SHN_UNDEF
+                && symbol.st_name < text.size() && symbolName == text.data() + symbol.st_name)
+                return reinterpret_cast<char*> (map->l_addr) + symbol.st_value;
+    }
+
+    return nullptr;
 }
 
 ScopedConfigHome::ScopedConfigHome()
@@ -156,10 +215,71 @@ void killChildProcesses()
 }
 } // namespace
 
-void endDeathTestChild (int exitCode)
+void endDeathTestChild (int exitCode, ChildEnd how)
 {
     killChildProcesses();
+
+    if (how == ChildEnd::throughExitHandlers)
+        std::exit (exitCode);
+
     std::_Exit (exitCode);
+}
+
+namespace
+{
+/** The descriptors the process holds open, each as what it refers to (a path, "socket:[inode]",
+    "pipe:[inode]"), sorted. */
+std::vector<std::string> listOpenDescriptors()
+{
+    std::vector<std::string> descriptors;
+    auto* folder = ::opendir ("/proc/self/fd");
+
+    if (folder == nullptr)
+        return descriptors;
+
+    const auto own = ::dirfd (folder);
+
+    while (auto* entry = ::readdir (folder))
+    {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || std::atoi (entry->d_name) == own)
+            continue;
+
+        char target[512] {};
+        const auto length = ::readlinkat (own, entry->d_name, target, sizeof (target) - 1);
+        descriptors.emplace_back (length > 0 ? std::string (target, (size_t) length) : std::string ("?"));
+    }
+
+    ::closedir (folder);
+    std::sort (descriptors.begin(), descriptors.end());
+    return descriptors;
+}
+} // namespace
+
+FrameworkLeftovers::FrameworkLeftovers (const Vst3Module& module)
+    : messageManager (static_cast<void* const*> (module.findVariable ("_ZN4juce14MessageManager8instanceE"))),
+      descriptorsBefore (listOpenDescriptors())
+{
+}
+
+std::string FrameworkLeftovers::find() const
+{
+    std::string found;
+
+    if (messageManager != nullptr && *messageManager != nullptr)
+        found += " a message manager;";
+
+    const auto descriptors = listOpenDescriptors();
+
+    if (descriptors.size() > descriptorsBefore.size())
+    {
+        found += " " + std::to_string (descriptors.size() - descriptorsBefore.size()) + " more descriptors:";
+
+        for (const auto& descriptor : descriptors)
+            if (! std::binary_search (descriptorsBefore.begin(), descriptorsBefore.end(), descriptor))
+                found += " " + descriptor;
+    }
+
+    return found;
 }
 
 //==============================================================================
@@ -398,7 +518,7 @@ PluginInstance::~PluginInstance()
     terminate();
 }
 
-void PluginInstance::terminate (LastReleased last)
+void PluginInstance::disconnect()
 {
     if (component.get() != nullptr)
         stop();
@@ -411,33 +531,34 @@ void PluginInstance::terminate (LastReleased last)
 
     componentConnection.reset();
     controllerConnection.reset();
+}
 
-    const auto terminateController = [this]
-    {
-        if (controller.get() != nullptr)
-            controller->terminate();
-    };
+void PluginInstance::terminateComponent()
+{
+    processor.reset();
 
-    const auto terminateComponent = [this]
-    {
-        processor.reset();
+    if (component.get() != nullptr)
+        component->terminate();
+}
 
-        if (component.get() != nullptr)
-            component->terminate();
-    };
+void PluginInstance::releaseComponent()
+{
+    disconnect();
+    terminateComponent();
+    component.reset();
+}
 
+void PluginInstance::terminate (LastReleased last)
+{
     if (last == LastReleased::controller)
-    {
-        terminateComponent();
-        component.reset();
-        terminateController();
-    }
-    else
-    {
-        terminateController();
-        terminateComponent();
-    }
+        releaseComponent();
 
+    disconnect();
+
+    if (controller.get() != nullptr)
+        controller->terminate();
+
+    terminateComponent();
     controller.reset();
     component.reset();
 }

@@ -78,10 +78,17 @@ public:
 
     bool isLoaded() const   { return entered && factory != nullptr; }
 
+    /** Where one of the library's own variables lives in this process, found by its (mangled)
+        name in the library's symbol table, not among its exports; null when the library has no
+        symbol table (stripped) or no such variable. Lets a test look at the plug-in's state from
+        outside, as a host without the plug-in's framework. */
+    void* findVariable (const std::string& symbolName) const;
+
     IPluginFactory* factory = nullptr;
     std::string error;
 
 private:
+    std::string path;
     void* handle = nullptr;
     bool (*moduleExit)() = nullptr;
     bool entered = false;
@@ -104,13 +111,43 @@ private:
     std::string path;
 };
 
+/** How a death test's child process ends: at once (std::_Exit), or as a process ends normally
+    (std::exit), with the destruction of the static objects of the process and of every library
+    it loaded, where a library may report what it finds still alive. */
+enum class ChildEnd
+{
+    immediately,
+    throughExitHandlers
+};
+
 /** Ends a death test's child process with the exit code, once every process it started and left
     running is killed and reaped. JUCE forks a helper to ask for the desktop theme when it makes
     its desktop, gives up on it after 200 ms and never reaps it; the helper inherits the pipe on
     which the parent waits for the child's end. Under a sanitizer that helper can hang before it
     reaches exec, on a runtime lock another thread held at the fork, and would keep the parent
     waiting for good. */
-[[noreturn]] void endDeathTestChild (int exitCode);
+[[noreturn]] void endDeathTestChild (int exitCode, ChildEnd how = ChildEnd::immediately);
+
+/** What the plug-in's JUCE may leave in the host process once the plug-in's last instance has
+    gone: its message manager (JUCE's own record of it, read through the library's symbols) and
+    descriptors (the message manager's sockets, say). Made while no instance exists. */
+class FrameworkLeftovers
+{
+public:
+    explicit FrameworkLeftovers (const Vst3Module& module);
+
+    /** False when the library's symbols do not show where JUCE keeps its message manager. */
+    bool canTell() const                { return messageManager != nullptr; }
+
+    /** What there is now that there was not when this was made, as text (" a message manager;
+        2 more descriptors: socket:[1] socket:[2]"); empty when nothing. Call it while no instance
+        exists, on the thread that ended the last or one that waited for that thread. */
+    std::string find() const;
+
+private:
+    void* const* messageManager;
+    std::vector<std::string> descriptorsBefore;
+};
 
 //==============================================================================
 /** The host's side of the process data. The plug-in only reads them during a process call, so
@@ -267,6 +304,11 @@ public:
         follow. */
     void terminate (LastReleased last = LastReleased::component);
 
+    /** The first half of terminate (LastReleased::controller): the component is stopped,
+        disconnected, terminated and released, while the controller stays initialised, as some
+        hosts keep it a while longer. Only terminate and the destructor may follow. */
+    void releaseComponent();
+
     bool isStarted() const                              { return started; }
 
     /** One process call of numSamples samples (at most the block's size). Allocates nothing. */
@@ -287,6 +329,12 @@ public:
     tresult setControllerState (const std::vector<char>& bytes);
 
 private:
+    /** Stops the plug-in and disconnects the two halves; nothing when done already. */
+    void disconnect();
+
+    /** Terminates the component, unless released already. */
+    void terminateComponent();
+
     std::string error;
     ComPtr<Vst::IComponent> component;
     ComPtr<Vst::IAudioProcessor> processor;
