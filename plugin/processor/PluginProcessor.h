@@ -33,9 +33,11 @@ class Synth;
     juce::DeletedAtShutdown object and the message manager are deleted, on the releasing thread,
     before its destruction returns. Where something else holds a reference for longer (a JUCE
     application, a test harness, a plug-in wrapper's other objects) the count only goes up and
-    down. JUCE's count has no lock: make and destroy such objects only where nothing else makes or
-    releases a reference at the same time, as JUCE's wrappers do with their own (they create and
-    delete plug-ins on the host's thread, one call at a time).
+    down. JUCE's count has no lock, so all these objects share one reference on it, counted under
+    a lock of their own: any number of them may be made and destroyed on any threads at once, and
+    JUCE's count changes only as the first of them is made and the last goes. Those two must not
+    meet another change of JUCE's count on another thread; JUCE's wrappers make theirs on the
+    host's thread, in the same calls that create and delete the plug-in.
 
     It also holds, from its construction on, the reference it is given on whatever the plug-in's
     wrapper runs JUCE's messages with and must keep running while JUCE is up for the object (JUCE's
@@ -47,7 +49,7 @@ class Synth;
 class KeepsJuceInitialised
 {
 protected:
-    explicit KeepsJuceInitialised (std::shared_ptr<void> wrapperMessageLoop) noexcept
+    explicit KeepsJuceInitialised (std::shared_ptr<void> wrapperMessageLoop)
         : messageLoop (std::move (wrapperMessageLoop))
     {
     }
@@ -55,7 +57,12 @@ protected:
     ~KeepsJuceInitialised() = default;
 
 private:
-    juce::ScopedJuceInitialiser_GUI initialisation;
+    struct Initialisation
+    {
+        juce::ScopedJuceInitialiser_GUI initialiser;
+    };
+
+    juce::SharedResourcePointer<Initialisation> initialisation;
     std::shared_ptr<void> messageLoop;  // released before the initialisation
 
     JUCE_DECLARE_NON_COPYABLE (KeepsJuceInitialised)
