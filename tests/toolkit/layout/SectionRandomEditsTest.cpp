@@ -248,23 +248,13 @@ private:
 
     std::vector<Section*> allSections (bool withRoots = true) const
     {
-        std::vector<Section*> all, pending;
+        std::vector<Section*> all;
 
         for (const auto& root : roots)
             if (root != nullptr)
-                pending.push_back (root.get());
-
-        while (! pending.empty())
-        {
-            auto* s = pending.back();
-            pending.pop_back();
-
-            if (withRoots || s->getParentSection() != nullptr)
-                all.push_back (s);
-
-            for (auto* child : s->getChildren())
-                pending.push_back (child);
-        }
+                for (auto* s : allSectionsOf (*root))
+                    if (withRoots || s != root.get())
+                        all.push_back (s);
 
         return all;
     }
