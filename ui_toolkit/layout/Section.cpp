@@ -459,22 +459,15 @@ bool Section::placeComponent()
     if (c == nullptr || getEffectiveVisibility() == collapsed)
         return self.get() != nullptr;
 
-    const auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
+    // A margin wider than the bounds leaves a box of negative size, which JUCE makes 0.
+    auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
+    target.setSize (juce::jmax (0, target.getWidth()), juce::jmax (0, target.getHeight()));
+    placedAt = target;
 
     if (c->getBounds() != target)
-    {
-        // Not a ScopedValueSetter: resized() may delete this section, and then nothing is restored.
-        const auto wasMoving = movingComponent;
-        movingComponent = true;
         c->setBounds (target);
 
-        if (self.get() == nullptr)
-            return false;
-
-        movingComponent = wasMoving;
-    }
-
-    return true;
+    return self.get() != nullptr;
 }
 
 void Section::showComponentAsVisibilitySays()
@@ -901,7 +894,9 @@ void Section::applyMarkup (const juce::String& markup, const Constants& constant
 //==============================================================================
 void Section::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
 {
-    if (wasResized && ! movingComponent && &c == getComponent())
+    // Not for its own placement, but for any other size, also one given meanwhile (from the
+    // component's resized(), say), which is the newer layout.
+    if (wasResized && &c == getComponent() && c.getBounds() != placedAt)
         setBounds (boundsAround (c));
 }
 

@@ -69,8 +69,9 @@ enum Visibility : int
     goes on with what is left:
     - a section deleted meanwhile is never touched again (its own layout stops, its parent's
       arrangement skips it), and neither is a child moved to another parent during an arrangement;
-    - a section laid out again meanwhile (by setBounds, or by an add or remove that lays its parent
-      out) keeps that newer layout, and the older one stops;
+    - a section laid out again meanwhile (by setBounds, by a resize of its component from outside,
+      or by an add or remove that lays its parent out) keeps that newer layout, and the older one
+      stops;
     - components are shown or hidden, and put into the root component, for the tree their sections
       are in by then;
     - every arrangement takes its children's relative limits afresh from their stored limits,
@@ -463,9 +464,9 @@ private:
     Watch* watches = nullptr;
     bool beingDeleted = false;
 
-    // Set while this section moves its own component, so that the resulting resize notification
-    // does not lay the subtree out a second time.
-    bool movingComponent = false;
+    // Where this section last placed its component: a resize notification that finds the
+    // component there is its own, and does not lay the subtree out a second time.
+    juce::Rectangle<int> placedAt;
 
     // Valid while nothing below this section changed; when it is valid, so is that of every child
     // whose limits it used, so invalidation stops at the first ancestor already invalid.

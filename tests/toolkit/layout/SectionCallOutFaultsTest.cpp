@@ -398,6 +398,34 @@ TEST (SectionCallOutFaults, ComponentsFollowTheirTreesRootComponent)
 }
 
 //==============================================================================
+TEST (SectionCallOutFaults, AComponentResizedWhileItsSectionPlacesItTakesTheSectionAlong)
+{
+    // Resizing a component from outside lays its section out there, also when it happens from
+    // the component's own resized() as the section places it: the newer layout stays.
+    Section root ("root");
+    Probe rootComponent, component;
+    root.setComponent (&rootComponent, false);
+    auto& a = root.addSection ("A");
+    a.setMargin (juce::BorderSize<int> (2));
+    auto& inner = a.addSection ("Inner");
+    a.setComponent (&component, false);
+
+    bool resizedOnce = false;
+    component.onCall = [&resizedOnce] (juce::Component& c, Call call)
+    {
+        if (call == Call::resized && ! std::exchange (resizedOnce, true))
+            c.setBounds (5, 5, 33, 33);
+    };
+
+    root.setBounds ({ 0, 0, 100, 100 });
+
+    ASSERT_TRUE (resizedOnce);
+    EXPECT_EQ (component.getBounds(), juce::Rectangle<int> (5, 5, 33, 33));
+    EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (3, 3, 37, 37));
+    EXPECT_EQ (inner.getBounds(), juce::Rectangle<int> (5, 5, 33, 33));
+}
+
+//==============================================================================
 /*  A layout root over a panel, with a component of its own in the content. Moving the layout
     component to another panel, or replacing the content's background, takes a component out of
     its parent, and the tree's components (or the background's listeners) are told of it first.
