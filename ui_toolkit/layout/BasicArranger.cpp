@@ -153,21 +153,21 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
         }
     }
 
-    for (auto* entry : entries.list)
-        entry->getLimits().applyRelative (relativeArea);
-
-    const auto combined = getSizeLimits (children);
-    const auto targetWidth = juce::jlimit (combined.minWidth, combined.maxWidth, area.getWidth());
-    const auto targetHeight = juce::jlimit (combined.minHeight, combined.maxHeight, area.getHeight());
-
+    // Each entry's relative limits in pixels of that area, worked out on a copy: a layout begun
+    // meanwhile, or another parent that a child moves to, starts from the stored limits.
+    auto combined = SizeLimits::zero();
     std::vector<SizeLimits> entryLimits;
     std::vector<juce::Range<int>> stackingRanges;
 
     for (auto* entry : entries.list)
     {
-        entryLimits.push_back (entry->getSizeLimits());
+        entryLimits.push_back (entry->getSizeLimits (relativeArea));
+        combined.combine (vertical, entryLimits.back());
         stackingRanges.push_back ({ entryLimits.back().getMin (vertical), entryLimits.back().getMax (vertical) });
     }
+
+    const auto targetWidth = juce::jlimit (combined.minWidth, combined.maxWidth, area.getWidth());
+    const auto targetHeight = juce::jlimit (combined.minHeight, combined.maxHeight, area.getHeight());
 
     const auto sizes = distribute (stackingRanges, vertical ? targetHeight : targetWidth);
 
@@ -212,11 +212,6 @@ void BasicArranger::arrange (juce::Array<Section*> children, juce::Rectangle<int
 
         entry->setBounds ({ position.x, position.y, width, height });
     }
-
-    // Relative limits are applied afresh from the absolute ones at the next arrangement.
-    for (int i = 0; i < children.size(); ++i)
-        if (guard.holds (i))
-            children.getUnchecked (i)->getLimits().resetToAbsolute();
 }
 
 namespace

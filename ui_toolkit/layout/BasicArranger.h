@@ -22,7 +22,9 @@ public:
     /** Sets the bounds of every child inside area. Laying a child out calls out to components and
         layout callbacks, which may edit the tree, delete the children's parent or replace this
         arranger: an arrangement asks a Section::ArrangementGuard before touching each child and
-        touches nothing of its own object after the first child's layout. */
+        touches nothing of its own object after the first child's layout. It measures the children
+        with Section::getSizeLimits (area) and leaves their stored limits alone, so that an
+        arrangement begun meanwhile, or one of a child's next parent, starts from the same ones. */
     virtual void arrange (juce::Array<Section*> children, juce::Rectangle<int> area) = 0;
 
     /** The space the children need at their current required sizes, from (0, 0). */

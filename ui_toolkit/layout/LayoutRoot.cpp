@@ -18,24 +18,41 @@ LayoutRoot::~LayoutRoot()
 
 void LayoutRoot::setTarget (juce::Component* c)
 {
+    // Moving the layout component calls out to the tree's components, which may delete this
+    // object or either target, or set another target (which then stays).
+    const juce::WeakReference<juce::Component> self (&layoutComponent), wanted (c);
+
     if (auto* old = target.get())
     {
-        old->removeChildComponent (old->getIndexOfChildComponent (&layoutComponent));
         old->removeComponentListener (this);
+        target = nullptr;
+        old->removeChildComponent (old->getIndexOfChildComponent (&layoutComponent));
+
+        if (self == nullptr || target != nullptr)
+            return;
     }
 
-    target = c;
-
-    if (c == nullptr)
+    if (wanted == nullptr)
         return;
 
-    layoutComponent.setVisible (true);
-    c->addChildComponent (layoutComponent, -1);
+    target = c;
     c->addComponentListener (this);
+    layoutComponent.setVisible (true);
+
+    // Without a parent, JUCE calls out only once the layout component is in.
+    if (self == nullptr || target != c || layoutComponent.getParentComponent() != nullptr)
+        return;
+
+    c->addChildComponent (layoutComponent, -1);
+
+    if (self == nullptr || target != c)
+        return;
+
     layoutComponent.setName (c->getName() + "::LayoutComponent");
 
     // Without this, a target that is already laid out would show nothing until its next resize.
-    layoutComponent.setBounds (c->getLocalBounds());
+    if (self != nullptr && target == c)
+        layoutComponent.setBounds (c->getLocalBounds());
 }
 
 void LayoutRoot::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
@@ -75,13 +92,15 @@ void LayoutRoot::replaceContentBackground (juce::Component* background)
     if (content == nullptr)
         return;
 
-    // Only a background the section owned is deleted; one a caller attached stays theirs.
+    // Only a background the section owned is deleted; one a caller attached stays theirs. Taking
+    // it out calls out, which may delete the content root.
     const auto ownedOld = content->ownsAttachedComponent();
+    const Section::Watch watch (content);
     auto* old = content->detachComponent();
-    content->setComponent (owned.release(), true);
+    const std::unique_ptr<juce::Component> oldOwned (ownedOld ? old : nullptr);
 
-    if (ownedOld)
-        delete old;
+    if (auto* stillThere = watch.get())
+        stillThere->setComponent (owned.release(), true);
 }
 
 void LayoutRoot::release (bool reset)

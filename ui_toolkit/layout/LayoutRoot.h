@@ -22,7 +22,9 @@ struct LayoutRoot : public juce::ComponentListener
     ~LayoutRoot() override;
 
     /** Takes the layout component off the current target (if any) and puts it on c, sized to c,
-        named c's name + "::LayoutComponent". A null c only detaches. */
+        named c's name + "::LayoutComponent". A null c only detaches. Moving the layout component
+        calls out to the tree's components, which may delete either target or set another one
+        (which then stays). */
     void setTarget (juce::Component* c);
 
     /** Keeps the layout component at the target's full size. */

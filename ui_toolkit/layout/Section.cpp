@@ -299,23 +299,59 @@ void Section::refreshSubtree (Section& top, bool adoptComponents)
     for (const auto& w : watched)
     {
         if (adoptComponents && w.get() != nullptr)
-            w.get()->moveComponentIntoRoot();
+            w.get()->reparentComponent();
 
         if (auto* s = w.get())
             s->showComponentAsVisibilitySays();
     }
 }
 
-void Section::moveComponentIntoRoot()
+juce::Component* Section::rootComponentFor (const juce::Component& c)
 {
-    auto* c = getComponent();
     auto* rootComponent = getRoot().getComponent();
 
     // The root's own component is never its own child, nor one of its parents its child.
-    const auto canAdopt = c != nullptr && rootComponent != nullptr && c != rootComponent && ! c->isParentOf (rootComponent);
+    return rootComponent != nullptr && &c != rootComponent && ! c.isParentOf (rootComponent) ? rootComponent : nullptr;
+}
 
-    if (canAdopt && c->getParentComponent() != rootComponent)
-        rootComponent->addChildComponent (c, -1);
+void Section::reparentComponent()
+{
+    auto* c = getComponent();
+
+    if (c == nullptr)
+        return;
+
+    auto* target = rootComponentFor (*c);
+    auto* current = c->getParentComponent();
+
+    // Without a root component, one that another parent holds is left there, unless the tree put
+    // it there itself.
+    if (current == target || (target == nullptr && current != placedIn.get()))
+    {
+        placedIn = target;
+        return;
+    }
+
+    if (current != nullptr)
+    {
+        // JUCE's addChildComponent would take it out of the old parent too, but goes on without
+        // looking at what the callbacks of that did meanwhile.
+        const Watch self (this);
+        const juce::WeakReference<juce::Component> moving (c), into (target);
+        current->removeChildComponent (c);
+
+        // Any change of this section, its component or its tree meanwhile has placed the
+        // component where the tree says by then, or handed it to someone else.
+        if (self.get() == nullptr || moving == nullptr || getComponent() != c || c->getParentComponent() != nullptr
+            || (target != nullptr && into == nullptr) || rootComponentFor (*c) != target)
+            return;
+    }
+
+    placedIn = target;
+
+    // Without a parent, JUCE calls out only once the component is in.
+    if (target != nullptr)
+        target->addChildComponent (c, -1);
 }
 
 void Section::limitsChanged() const noexcept
@@ -386,10 +422,16 @@ juce::Component* Section::detachComponent()
     // Cleared first: taking the component out of its parent calls out.
     component = nullptr;
     ownsComponent = false;
+    placedIn = nullptr;
     c->removeComponentListener (this);
+    const Watch self (this);
 
     if (auto* parentComponent = c->getParentComponent())
         parentComponent->removeChildComponent (c);
+
+    // A root's component: the tree's components leave it too.
+    if (self.get() != nullptr && parent == nullptr)
+        refreshSubtree (*this, true);
 
     return c.get();
 }
@@ -417,22 +459,15 @@ bool Section::placeComponent()
     if (c == nullptr || getEffectiveVisibility() == collapsed)
         return self.get() != nullptr;
 
-    const auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
+    // A margin wider than the bounds leaves a box of negative size, which JUCE makes 0.
+    auto target = componentBorder.subtractedFrom (margin.subtractedFrom (bounds));
+    target.setSize (juce::jmax (0, target.getWidth()), juce::jmax (0, target.getHeight()));
+    placedAt = target;
 
     if (c->getBounds() != target)
-    {
-        // Not a ScopedValueSetter: resized() may delete this section, and then nothing is restored.
-        const auto wasMoving = movingComponent;
-        movingComponent = true;
         c->setBounds (target);
 
-        if (self.get() == nullptr)
-            return false;
-
-        movingComponent = wasMoving;
-    }
-
-    return true;
+    return self.get() != nullptr;
 }
 
 void Section::showComponentAsVisibilitySays()
@@ -521,10 +556,22 @@ juce::Rectangle<int> Section::getRequiredBounds() const
 
 SizeLimits Section::getSizeLimits() const
 {
+    return getSizeLimitsFrom (limits);
+}
+
+SizeLimits Section::getSizeLimits (juce::Rectangle<int> relativeArea) const
+{
+    auto own = limits;
+    own.applyRelative (relativeArea);
+    return getSizeLimitsFrom (own);
+}
+
+SizeLimits Section::getSizeLimitsFrom (const SizeLimits& own) const
+{
     if (getEffectiveVisibility() == collapsed)
         return SizeLimits::zero();
 
-    auto result = limits;
+    auto result = own;
 
     if ((widthFromChildren || heightFromChildren) && arranger != nullptr && ! children.isEmpty())
     {
@@ -532,26 +579,24 @@ SizeLimits Section::getSizeLimits() const
 
         for (const auto isHeight : { false, true })
         {
-            const juce::Range<int> own (limits.getMin (isHeight), limits.getMax (isHeight));
-
             if (isSizeFromChildren (isHeight))
             {
-                result.constrainTo (isHeight, own);
+                result.constrainTo (isHeight, { own.getMin (isHeight), own.getMax (isHeight) });
             }
             else if (isHeight)
             {
-                result.minHeight = limits.minHeight;
-                result.maxHeight = limits.maxHeight;
-                result.absoluteMinHeight = limits.absoluteMinHeight;
-                result.absoluteMaxHeight = limits.absoluteMaxHeight;
+                result.minHeight = own.minHeight;
+                result.maxHeight = own.maxHeight;
+                result.absoluteMinHeight = own.absoluteMinHeight;
+                result.absoluteMaxHeight = own.absoluteMaxHeight;
                 result.minRelativeHeight = result.maxRelativeHeight = -1.0f;
             }
             else
             {
-                result.minWidth = limits.minWidth;
-                result.maxWidth = limits.maxWidth;
-                result.absoluteMinWidth = limits.absoluteMinWidth;
-                result.absoluteMaxWidth = limits.absoluteMaxWidth;
+                result.minWidth = own.minWidth;
+                result.maxWidth = own.maxWidth;
+                result.absoluteMinWidth = own.absoluteMinWidth;
+                result.absoluteMaxWidth = own.absoluteMaxWidth;
                 result.minRelativeWidth = result.maxRelativeWidth = -1.0f;
             }
         }
@@ -875,22 +920,51 @@ void Section::applyMarkup (const juce::String& markup, const Constants& constant
 //==============================================================================
 void Section::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
 {
-    if (wasResized && ! movingComponent && &c == getComponent())
+    // Not for its own placement, but for any other size, also one given meanwhile (from the
+    // component's resized(), say), which is the newer layout.
+    if (wasResized && &c == getComponent() && c.getBounds() != placedAt)
         setBounds (boundsAround (c));
 }
 
 void Section::componentParentHierarchyChanged (juce::Component& c)
 {
+    if (&c != getComponent())
+        return;
+
+    const Watch self (this);
+
     if (c.getParentComponent() != nullptr)
         c.setVisible (isEffectivelyVisible());
+
+    // The root's component moved: a component of the tree that held it, and so could not go into
+    // it, can now.
+    if (self.get() != nullptr && parent == nullptr && &c == getComponent())
+        refreshSubtree (*this, true);
 }
 
 void Section::componentBeingDeleted (juce::Component& c)
 {
-    if (&c == getComponent())
+    if (&c != getComponent())
+        return;
+
+    // JUCE calls out as it goes on deleting it, taking its children out: from here on nothing
+    // hands it out or touches it, nor puts a component into it or takes one out of it.
+    c.removeComponentListener (this);
+    component = nullptr;
+    ownsComponent = false;
+
+    std::vector<Section*> pending { this };
+
+    while (! pending.empty())
     {
-        c.removeComponentListener (this);
-        ownsComponent = false;
+        auto* s = pending.back();
+        pending.pop_back();
+
+        if (s->placedIn == &c)
+            s->placedIn = nullptr;
+
+        for (auto* child : s->children)
+            pending.push_back (child);
     }
 }
 

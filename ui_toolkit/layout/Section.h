@@ -40,10 +40,14 @@ enum Visibility : int
     are ever deleted by a section.
 
     Components: the components of a tree's sections are made children of the component attached to
-    the tree's root section (never the root's own component itself). Section bounds are in the
-    root's coordinate space, which is the root component's own space only when the root component
-    sits at (0, 0) with no margin and no component border; trees over a component are built that
-    way.
+    the tree's root section (never the root's own component itself, nor a component that holds it;
+    once the root's component moves out of such a component, that one goes in). A component is
+    taken out of its old parent first, and goes in only if its section, the component and the
+    root's component still belong together after that has called out. Detaching the root's
+    component takes the tree's components out of it again; a tree without a root component leaves
+    each component where its caller put it. Section bounds are in the root's coordinate space,
+    which is the root component's own space only when the root component sits at (0, 0) with no
+    margin and no component border; trees over a component are built that way.
 
     Bounds include the margin; the box is the bounds less the margin; the children are arranged in
     the box less the padding. Size setters and setMargin / setPadding do not lay out again; call
@@ -65,19 +69,28 @@ enum Visibility : int
     goes on with what is left:
     - a section deleted meanwhile is never touched again (its own layout stops, its parent's
       arrangement skips it), and neither is a child moved to another parent during an arrangement;
-    - a section laid out again meanwhile (by setBounds, or by an add or remove that lays its parent
-      out) keeps that newer layout, and the older one stops;
+    - a section laid out again meanwhile (by setBounds, by a resize of its component from outside,
+      or by an add or remove that lays its parent out) keeps that newer layout, and the older one
+      stops;
     - components are shown or hidden, and put into the root component, for the tree their sections
       are in by then;
+    - every arrangement takes its children's relative limits afresh from their stored limits,
+      which no layout changes, so that a layout begun meanwhile, or a child moved to another
+      parent, lays out as a fresh tree would;
+    - a component being deleted is let go as JUCE tells its section so: from the call-outs of the
+      rest of that deletion (its children taken out) the section neither hands it out nor touches
+      it, and puts nothing into it;
     - removing and clearing delete only what is still a child by then, and spare children added
       meanwhile;
     - a section being deleted has no parent any more, ignores removals, takes no component and
       cannot be added elsewhere; children added to it meanwhile are deleted with it.
     Every other edit (limits, visibility, arranger, sections appended without layout) takes effect
     at the next layout of the sections it concerns. One edit cannot be survived, as JUCE itself then
-    touches freed memory: deleting a component from a callback that JUCE makes while it adds a child
-    to that component (or, on screen, removes one), such as the root's component from the
-    parentHierarchyChanged() of a component being put into it.
+    touches freed memory: deleting a component (or a section that owns it) from a callback that
+    JUCE makes while it adds a child to that component (or, on screen, removes one), such as the
+    root's component from the parentHierarchyChanged() of a component being put into it. And a
+    listener that JUCE tells of a component's deletion before the section (one added after
+    the section attached the component) still finds the component attached.
 
     Message thread only.
 */
@@ -148,9 +161,11 @@ public:
     juce::Component* setComponent (juce::Component* c, bool owned);
 
     /** Detaches the component and returns it (the caller owns it now); null when none, or when the
-        callbacks of taking it out of its parent component deleted it. */
+        callbacks of taking it out of its parent component deleted it. The root's component takes
+        the tree's components out of it as it goes, which calls out too. */
     juce::Component* detachComponent();
 
+    /** The attached component; null once JUCE has told the section that it is being deleted. */
     juce::Component* getComponent() const noexcept { return component.get(); }
     bool ownsAttachedComponent() const noexcept { return ownsComponent; }
 
@@ -179,10 +194,16 @@ public:
         in each dimension whose flag (see setWidthFromChildren) is set; zero when collapsed. */
     SizeLimits getSizeLimits() const;
 
-    /** The section's own limits: its box without margin, with padding. Arrangers apply and reset
-        the relative limits through the non-const form, which counts as a change of the limits
-        (the parent measures this section afresh): change them through the reference right away,
-        not after measuring the tree again. */
+    /** The limits by which the parent's arranger places this section when it offers this area:
+        as getSizeLimits(), with the section's own relative limits taken as fractions of the area
+        (see SizeLimits::applyRelative). The stored limits stay as they are, so that every layout
+        starts from the same ones however layouts nest and sections move meanwhile. */
+    SizeLimits getSizeLimits (juce::Rectangle<int> relativeArea) const;
+
+    /** The section's own limits: its box without margin, with padding. Layouts never change
+        them. The non-const form counts as a change of the limits (the parent measures this
+        section afresh): change them through the reference right away, not after measuring the
+        tree again. */
     const SizeLimits& getLimits() const noexcept { return limits; }
     SizeLimits& getLimits() noexcept { limitsChanged(); return limits; }
 
@@ -379,8 +400,13 @@ private:
     // Detaches the component and deletes it when it was owned, which calls out.
     void dropComponent();
 
-    // Makes the component a child of the tree root's component, which calls out.
-    void moveComponentIntoRoot();
+    // The component that c, attached to this section, goes into: the tree root's component, but
+    // never for the root's component itself or one of its parents.
+    juce::Component* rootComponentFor (const juce::Component& c);
+
+    // Makes the component a child of the tree root's component, or, when the tree has none, takes
+    // it out of the one the tree put it in before. Calls out.
+    void reparentComponent();
 
     // The bounds that an attached component's bounds stand for.
     juce::Rectangle<int> boundsAround (const juce::Component& c) const;
@@ -400,6 +426,9 @@ private:
     // The arranger's limits of the children, kept until childrenChanged().
     const SizeLimits& getChildLimits() const;
 
+    // getSizeLimits() with these as the section's own limits.
+    SizeLimits getSizeLimitsFrom (const SizeLimits& own) const;
+
     juce::String name;
     SizeLimits limits;
     juce::BorderSize<int> padding;
@@ -415,6 +444,10 @@ private:
     int depth = 0;
     juce::OwnedArray<Section> children;
     juce::WeakReference<juce::Component> component;
+
+    // The root's component that the component was put into, which it leaves when its tree has
+    // none any more; a parent that someone else chose is left alone.
+    juce::WeakReference<juce::Component> placedIn;
     juce::BorderSize<int> componentBorder;
     bool ownsComponent = false;
     // Shared, so that a layout keeps a callback alive while calling it even when it is erased.
@@ -432,9 +465,9 @@ private:
     Watch* watches = nullptr;
     bool beingDeleted = false;
 
-    // Set while this section moves its own component, so that the resulting resize notification
-    // does not lay the subtree out a second time.
-    bool movingComponent = false;
+    // Where this section last placed its component: a resize notification that finds the
+    // component there is its own, and does not lay the subtree out a second time.
+    juce::Rectangle<int> placedAt;
 
     // Valid while nothing below this section changed; when it is valid, so is that of every child
     // whose limits it used, so invalidation stops at the first ancestor already invalid.

@@ -69,8 +69,23 @@ inline int depthBelow (const Layout::Section& s)
     return deepest;
 }
 
+/** Whether a layout of top lays s (top or a section below it) out: not when s or a section above
+    it is collapsed (a hidden section below a collapsed one included), nor when a section above it
+    has no arranger. Such sections keep the bounds they had. */
+inline bool isReachedByLayout (const Layout::Section& s, const Layout::Section& top)
+{
+    for (auto* at = &s;; at = at->getParentSection())
+    {
+        if (at->getEffectiveVisibility() == Layout::collapsed || (at != &s && at->getArranger() == nullptr))
+            return false;
+
+        if (at == &top)
+            return true;
+    }
+}
+
 /** One line per section of a tree, in pre-order: its name, bounds, size limits and effective
-    visibility. A collapsed section's bounds are left out: its children keep the bounds they had. */
+    visibility. The bounds are left out where a layout of the tree does not reach. */
 inline std::vector<std::string> describeTree (const Layout::Section& root)
 {
     std::vector<std::string> lines;
@@ -81,7 +96,7 @@ inline std::vector<std::string> describeTree (const Layout::Section& root)
         const auto* s = pending.back();
         pending.pop_back();
         const auto l = s->getSizeLimits();
-        const auto bounds = s->getEffectiveVisibility() == Layout::collapsed ? juce::String() : s->getBounds().toString();
+        const auto bounds = isReachedByLayout (*s, root) ? s->getBounds().toString() : juce::String();
         lines.push_back (s->getName().toStdString() + " " + bounds.toStdString() + " limits "
                          + std::to_string (l.minWidth) + " " + std::to_string (l.maxWidth) + " "
                          + std::to_string (l.minHeight) + " " + std::to_string (l.maxHeight)

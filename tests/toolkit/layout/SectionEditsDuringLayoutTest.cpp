@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/toolkit/layout/ComponentCallOuts.h"
 #include "tests/toolkit/layout/LayoutDiagnostics.h"
 #include "tests/toolkit/layout/LayoutTestSupport.h"
 #include "ui_toolkit/layout/BasicArranger.h"
@@ -24,52 +25,12 @@ namespace
 {
 using tavrel::Layout::BasicArranger;
 using tavrel::Layout::Section;
+using tavrel::test::Call;
+using tavrel::test::CallHandler;
 using tavrel::test::describeTree;
+using tavrel::test::Listener;
+using tavrel::test::Probe;
 using tavrel::test::ScopedLayoutDiagnostics;
-
-// The calls through which JUCE tells a component, or a listener of one, of a change.
-enum class Call
-{
-    resized,
-    moved,
-    visibilityChanged,
-    parentHierarchyChanged,
-    childrenChanged,
-    listenerMovedOrResized,
-    listenerVisibilityChanged,
-    listenerParentHierarchyChanged,
-    listenerBeingDeleted
-};
-
-using CallHandler = std::function<void (juce::Component&, Call)>;
-
-// A component that reports its calls, as a panel that rebuilds its layout from them would act.
-struct Probe : public juce::Component
-{
-    CallHandler onCall;
-
-    void resized() override { tell (Call::resized); }
-    void moved() override { tell (Call::moved); }
-    void visibilityChanged() override { tell (Call::visibilityChanged); }
-    void parentHierarchyChanged() override { tell (Call::parentHierarchyChanged); }
-    void childrenChanged() override { tell (Call::childrenChanged); }
-
-    void tell (Call call)
-    {
-        if (onCall != nullptr)
-            onCall (*this, call);
-    }
-};
-
-struct Listener : public juce::ComponentListener
-{
-    CallHandler onCall;
-
-    void componentMovedOrResized (juce::Component& c, bool, bool) override { onCall (c, Call::listenerMovedOrResized); }
-    void componentVisibilityChanged (juce::Component& c) override { onCall (c, Call::listenerVisibilityChanged); }
-    void componentParentHierarchyChanged (juce::Component& c) override { onCall (c, Call::listenerParentHierarchyChanged); }
-    void componentBeingDeleted (juce::Component& c) override { onCall (c, Call::listenerBeingDeleted); }
-};
 
 /*  root               its component is rootComponent once attachRootComponent() ran
      +- P
@@ -164,43 +125,10 @@ struct Tree
     std::map<std::string, int> callsAfterEdit;
 };
 
-// The tree holds together: depths and effective visibilities follow from the parents, each
-// component sits in the root's component (none when the root has none) and is shown exactly when
-// its section is effectively visible, and the root's component holds no other component.
+// The tree holds together (see inconsistencies()).
 void expectConsistent (const Section& root)
 {
-    auto* rootComponent = root.getComponent();
-    std::set<juce::Component*> attached;
-    std::vector<const Section*> pending { &root };
-
-    while (! pending.empty())
-    {
-        const auto* s = pending.back();
-        pending.pop_back();
-        const auto name = s->getName().toStdString();
-
-        if (const auto* parent = s->getParentSection())
-        {
-            EXPECT_EQ (s->getDepth(), parent->getDepth() + 1) << name;
-            EXPECT_EQ (s->getEffectiveVisibility(), s->getVisibility() != tavrel::Layout::visible ? s->getVisibility() : parent->getEffectiveVisibility()) << name;
-        }
-
-        if (auto* c = s->getComponent(); c != nullptr && c != rootComponent)
-        {
-            attached.insert (c);
-            EXPECT_EQ (c->getParentComponent(), rootComponent) << name;
-            EXPECT_EQ (c->isVisible(), s->isEffectivelyVisible()) << name;
-        }
-
-        for (auto* child : s->getChildren())
-            pending.push_back (child);
-    }
-
-    if (rootComponent == nullptr)
-        return;
-
-    for (auto* child : rootComponent->getChildren())
-        EXPECT_EQ (attached.count (child), 1u) << "a component left behind in the root's component";
+    EXPECT_EQ (tavrel::test::inconsistencies (root), std::vector<std::string>());
 }
 
 // Where the edit comes from: the trigger armed, and the operation during which it fires.
