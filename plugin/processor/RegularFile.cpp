@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,4 +130,21 @@ int RegularFile::read (juce::int64 position, void* destination, int numBytes) co
     while (got < 0 && errno == EINTR);
 
     return (int) got;
+}
+
+RegularFile::Lock RegularFile::tryLock() const
+{
+    if (descriptor < 0)
+        return Lock::unsupported;
+
+    int result = 0;
+
+    do
+        result = ::flock (descriptor, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+
+    if (result == 0)
+        return Lock::taken;
+
+    return errno == EWOULDBLOCK ? Lock::busy : Lock::unsupported;
 }

@@ -55,6 +55,17 @@ public:
         or -1 on a read error or when not open. */
     int read (juce::int64 position, void* destination, int numBytes) const;
 
+    enum class Lock
+    {
+        taken,
+        busy,               // another open file holds it
+        unsupported         // not open, or a file system that cannot lock it for a reader
+    };
+
+    /** Tries once to take an exclusive advisory lock between processes on the open file (flock),
+        which is held until the file is closed. */
+    Lock tryLock() const;
+
 private:
     RegularFile (int descriptor, Status status, juce::int64 size) noexcept;
 

@@ -1,5 +1,6 @@
 #include "plugin/processor/Settings.h"
 
+#include "plugin/processor/ProcessLock.h"
 #include "plugin/processor/RegularFile.h"
 
 #include <cerrno>
@@ -304,30 +305,6 @@ namespace
         return temporary.overwriteTargetFileWithTemporary();
     }
 
-    /** Holds a lock between processes for its lifetime, if it could be had within the wait. */
-    class HeldProcessLock
-    {
-    public:
-        HeldProcessLock (juce::InterProcessLock& lockToHold, int waitMilliseconds)
-            : lock (lockToHold), held (lockToHold.enter (waitMilliseconds))
-        {
-        }
-
-        ~HeldProcessLock()
-        {
-            if (held)
-                lock.exit();
-        }
-
-        bool isHeld() const noexcept    { return held; }
-
-    private:
-        juce::InterProcessLock& lock;
-        const bool held;
-
-        JUCE_DECLARE_NON_COPYABLE (HeldProcessLock)
-    };
-
     /** The tuning option as JUCE's PropertySet reads a bool: true when absent. */
     bool matchesTuning (const juce::StringPairArray& values)
     {
@@ -348,17 +325,17 @@ class Settings::SharedFile : private juce::Timer
 public:
     SharedFile()
         : path (Settings::getFolder().getChildFile ("BRELT.settings")),
-          // JUCE's lock takes its name as a path from its temporary folder: an absolute one puts
-          // its file beside the settings, where every process that shares them finds it, and
-          // whence it goes with them.
-          processLock (path.getFullPathName() + ".lock")
+          // Beside the settings, where every process that shares them finds it, and whence it goes
+          // with them.
+          lockFile (path.getSiblingFile (path.getFileName() + ".lock"))
     {
     }
 
+    // The last instance to go has just saved: a second try at once, of a save that failed,
+    // would only wait for the same lock or lease again.
     ~SharedFile() override
     {
         stopTimer();
-        save (false);
     }
 
     juce::String getValue (const char* key, const juce::String& fallback)
@@ -465,9 +442,11 @@ private:
         if (changedKeys.isEmpty() || file == juce::File())
             return false;
 
-        const HeldProcessLock otherProcesses (processLock, lockWaitMilliseconds);
+        // Where no lock can be had at all, saves go on without one, as they did before there was
+        // one: else they could never be made there.
+        const ProcessLock otherProcesses (lockFile, lockWaitMilliseconds);
 
-        if (! otherProcesses.isHeld())
+        if (otherProcesses.getStatus() == ProcessLock::Status::busy)
             return false;
 
         const auto found = findSettings (file);
@@ -494,7 +473,7 @@ private:
     }
 
     const juce::File path;
-    juce::InterProcessLock processLock;
+    const juce::File lockFile;
 
     juce::CriticalSection lock;
     bool isOpen = false;

@@ -23,13 +23,13 @@
     reads the file again as the first read does (below), sets those keys, and puts a new file
     holding the result in the file's place in one step, as JUCE's PropertiesFile does, in the form
     and with the bytes it would write (compressed binary); a file that holds these values already is
-    left alone. The saves of all processes take turns under JUCE's InterProcessLock whose name is
-    the full path of "BRELT.settings.lock" beside the file (JUCE locks that file; where it cannot
-    open it at all, JUCE reports the lock held and the save goes on without it), each waiting up
-    to lockWaitMilliseconds for it. A save that cannot have the lock by then, or finds the file
-    unavailable (below), or fails to write, writes nothing and keeps the changes for the next
-    save, 3000 ms after the next change or as a Settings object goes; what the save as the last
-    one goes fails to write is lost.
+    left alone. The saves of all processes take turns under a ProcessLock on "BRELT.settings.lock"
+    beside the file, each waiting up to lockWaitMilliseconds for another process's lock, or for a
+    program holding a lease on the lock file, alike; where no lock can be had there at all (a
+    folder in its place, say), the save goes on without it, as saves did before there was one. A
+    save that cannot have the lock in time, or finds the file unavailable (below), or fails to
+    write, writes nothing and keeps the changes for the next save, 3000 ms after the next change
+    or as a Settings object goes; what the save as the last one goes fails to write is lost.
 
     After a save made 3000 ms after a change, the values held are those the file then holds: the
     changes of other processes show, and when the tuning option changed that way, the listeners

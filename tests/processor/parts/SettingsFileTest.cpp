@@ -609,3 +609,93 @@ TEST_F (SettingsFileTest, ASaveReadsTheFileAgainWithoutWaitingAndWritesNothingOv
         std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
     }
 }
+
+TEST_F (SettingsFileTest, WhatStandsAtTheLockFileHoldsASaveNoLongerThanItsWait)
+{
+    // The lock file was opened for writing with a call that waits for a lease's holder: 45 s
+    // of the message thread for each save while a program held on to one.
+    const auto file = settingsFile();
+    const auto lockFile = file.getSiblingFile ("BRELT.settings.lock");
+
+    struct Case
+    {
+        const char* name;
+        // Made before the save; true once made.
+        std::function<bool()> make;
+        // Whether the save writes nothing, keeping the change for the next save.
+        bool keepsTheChange;
+    };
+
+    std::unique_ptr<YieldingLease> yielding;
+    std::unique_ptr<brelt::test::StalledFile> stalled;
+    const auto replaceLockFile = [&lockFile] (const std::function<bool()>& make) { return lockFile.deleteFile() && make(); };
+
+    const Case cases[] {
+        { "a lease held on past the wait", [&]
+          {
+              stalled = std::make_unique<brelt::test::StalledFile> (lockFile);
+              return stalled->made;
+          }, true },
+        { "a lease given up at once when asked", [&]
+          {
+              yielding = std::make_unique<YieldingLease> (lockFile);
+              return yielding->made;
+          }, false },
+        // No lock can be had there: saves go on without one rather than never.
+        { "a folder", [&] { return replaceLockFile ([&] { return lockFile.createDirectory().wasOk(); }); }, false },
+        { "a named pipe", [&] { return replaceLockFile ([&] { return brelt::test::makePipe (lockFile); }); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        {
+            Settings settings;
+            settings.setZoomFactor (1.4f);
+        }
+
+        ASSERT_TRUE (lockFile.existsAsFile()) << "made by the save";
+        const auto stored = bytesOf (file);
+
+        auto keeper = std::make_unique<Settings>();
+        auto changer = std::make_unique<Settings>();
+        ASSERT_EQ (keeper->getZoomFactor(), 1.4f);
+        changer->setRecentDirectory ("/elsewhere");
+
+        const auto release = [&]
+        {
+            stalled.reset();
+            yielding.reset();
+        };
+
+        const auto made = c.make();
+        const auto prompt = brelt::test::runOnOwnThread ([&changer] { changer.reset(); }, release);
+
+        if (yielding != nullptr)
+        {
+            EXPECT_TRUE (yielding->gaveUp) << "asked for the lease";
+        }
+
+        release();
+        EXPECT_TRUE (made) << "could not be made here";
+        EXPECT_TRUE (prompt);
+
+        if (c.keepsTheChange)
+        {
+            EXPECT_EQ (bytesOf (file), stored) << "nothing written";
+            EXPECT_EQ (keeper->getRecentDirectory().getFullPathName(), "/elsewhere");
+        }
+
+        // The change kept is written as the last instance goes.
+        keeper.reset();
+
+        {
+            Settings next;
+            EXPECT_EQ (next.getZoomFactor(), 1.4f);
+            EXPECT_EQ (next.getRecentDirectory().getFullPathName(), "/elsewhere") << "the change written";
+        }
+
+        std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
+    }
+}

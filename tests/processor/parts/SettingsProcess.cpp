@@ -19,6 +19,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "plugin/processor/ProcessLock.h"
 #include "plugin/processor/Settings.h"
 
 namespace
@@ -35,7 +36,7 @@ int main()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<Settings> settings;
-    std::unique_ptr<juce::InterProcessLock> lock;
+    std::unique_ptr<ProcessLock> lock;
 
     for (std::string line; std::getline (std::cin, line);)
     {
@@ -51,8 +52,8 @@ int main()
         }
         else if (word == "lock")
         {
-            lock = std::make_unique<juce::InterProcessLock> (Settings::getFolder().getChildFile ("BRELT.settings.lock").getFullPathName());
-            answer = lock->enter (0) ? "locked" : "busy";
+            lock = std::make_unique<ProcessLock> (Settings::getFolder().getChildFile ("BRELT.settings.lock"), 0);
+            answer = lock->getStatus() == ProcessLock::Status::held ? "locked" : "busy";
         }
         else if (word == "unlock")
         {
