@@ -37,21 +37,24 @@ void LayoutRoot::setTarget (juce::Component* c)
 
     target = c;
     c->addComponentListener (this);
+
+    // Each step below calls out (its listeners are told of visibility, parent and name).
+    const auto stillWanted = [&] { return self != nullptr && target == c; };
     layoutComponent.setVisible (true);
 
     // Without a parent, JUCE calls out only once the layout component is in.
-    if (self == nullptr || target != c || layoutComponent.getParentComponent() != nullptr)
+    if (! stillWanted() || layoutComponent.getParentComponent() != nullptr)
         return;
 
     c->addChildComponent (layoutComponent, -1);
 
-    if (self == nullptr || target != c)
+    if (! stillWanted())
         return;
 
     layoutComponent.setName (c->getName() + "::LayoutComponent");
 
     // Without this, a target that is already laid out would show nothing until its next resize.
-    if (self != nullptr && target == c)
+    if (stillWanted())
         layoutComponent.setBounds (c->getLocalBounds());
 }
 
