@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tests/toolkit/layout/LayoutTestSupport.h"
 #include "ui_toolkit/layout/Section.h"
 
 namespace tavrel::test
@@ -75,12 +76,9 @@ inline std::vector<std::string> inconsistencies (const Layout::Section& root, co
     std::vector<std::string> found;
     auto* rootComponent = root.getComponent();
     std::set<juce::Component*> attached;
-    std::vector<const Layout::Section*> pending { &root };
 
-    while (! pending.empty())
+    for (const auto* s : sectionsInPreOrder (root))
     {
-        const auto* s = pending.back();
-        pending.pop_back();
         const auto name = s->getName().toStdString() + ": ";
 
         if (const auto* parent = s->getParentSection())
@@ -110,9 +108,6 @@ inline std::vector<std::string> inconsistencies (const Layout::Section& root, co
                     found.push_back (name + "component not in the root's component");
             }
         }
-
-        for (auto* child : s->getChildren())
-            pending.push_back (child);
     }
 
     if (rootComponent != nullptr)

@@ -84,28 +84,39 @@ inline bool isReachedByLayout (const Layout::Section& s, const Layout::Section& 
     }
 }
 
+/** The sections of a tree, in pre-order (Section or const Section). */
+template <typename SectionType>
+std::vector<SectionType*> sectionsInPreOrder (SectionType& top)
+{
+    std::vector<SectionType*> all, pending { &top };
+
+    while (! pending.empty())
+    {
+        all.push_back (pending.back());
+        pending.pop_back();
+        const auto children = all.back()->getChildren();
+
+        for (int i = children.size(); --i >= 0;)
+            pending.push_back (children.getUnchecked (i));
+    }
+
+    return all;
+}
+
 /** One line per section of a tree, in pre-order: its name, bounds, size limits and effective
     visibility. The bounds are left out where a layout of the tree does not reach. */
 inline std::vector<std::string> describeTree (const Layout::Section& root)
 {
     std::vector<std::string> lines;
-    std::vector<const Layout::Section*> pending { &root };
 
-    while (! pending.empty())
+    for (const auto* s : sectionsInPreOrder (root))
     {
-        const auto* s = pending.back();
-        pending.pop_back();
         const auto l = s->getSizeLimits();
         const auto bounds = isReachedByLayout (*s, root) ? s->getBounds().toString() : juce::String();
         lines.push_back (s->getName().toStdString() + " " + bounds.toStdString() + " limits "
                          + std::to_string (l.minWidth) + " " + std::to_string (l.maxWidth) + " "
                          + std::to_string (l.minHeight) + " " + std::to_string (l.maxHeight)
                          + " visibility " + std::to_string (s->getEffectiveVisibility()));
-
-        const auto children = s->getChildren();
-
-        for (int i = children.size(); --i >= 0;)
-            pending.push_back (children.getUnchecked (i));
     }
 
     return lines;

@@ -42,6 +42,7 @@ namespace
 {
 using tavrel::Layout::BasicArranger;
 using tavrel::Layout::Section;
+using tavrel::test::sectionsInPreOrder;
 
 constexpr int numEntries = 16;
 constexpr int defaultSeedsPerEntry = 16;
@@ -61,24 +62,6 @@ int setting (const char* name, int fallback)
         return std::max (0, std::atoi (value));
 
     return fallback;
-}
-
-// The sections of a tree, in pre-order.
-std::vector<Section*> allSectionsOf (Section& top)
-{
-    std::vector<Section*> all, pending { &top };
-
-    while (! pending.empty())
-    {
-        all.push_back (pending.back());
-        pending.pop_back();
-        const auto children = all.back()->getChildren();
-
-        for (int i = children.size(); --i >= 0;)
-            pending.push_back (children.getUnchecked (i));
-    }
-
-    return all;
 }
 
 class World;
@@ -252,7 +235,7 @@ private:
 
         for (const auto& root : roots)
             if (root != nullptr)
-                for (auto* s : allSectionsOf (*root))
+                for (auto* s : sectionsInPreOrder (*root))
                     if (withRoots || s != root.get())
                         all.push_back (s);
 
@@ -357,7 +340,7 @@ private:
 
         root->applyMarkup (markup (2), {});
 
-        for (auto* s : allSectionsOf (*root))
+        for (auto* s : sectionsInPreOrder (*root))
         {
             if (s != root.get() && chance (50))
                 attach (*s, makePart(), true);
@@ -853,7 +836,7 @@ std::vector<LaidOut> layoutOf (Section& root)
 {
     std::vector<LaidOut> sections;
 
-    for (auto* s : allSectionsOf (root))
+    for (auto* s : sectionsInPreOrder (root))
         sections.push_back ({ tavrel::test::isReachedByLayout (*s, root) ? s->getBounds() : juce::Rectangle<int>(), s->getSizeLimits(),
                               s->getEffectiveVisibility() });
 
@@ -896,7 +879,7 @@ std::vector<std::string> World::check()
 
         std::vector<Section*> candidates;
 
-        for (auto* s : allSectionsOf (*root))
+        for (auto* s : sectionsInPreOrder (*root))
             if (s->getParentSection() != nullptr && s->isEffectivelyVisible())
                 candidates.push_back (s);
 
@@ -946,7 +929,7 @@ std::vector<std::string> World::check()
 
         note (tree + "(laid out again) ", tavrel::test::inconsistencies (*root, putByWorld));
 
-        for (auto* s : allSectionsOf (*root))
+        for (auto* s : sectionsInPreOrder (*root))
         {
             auto* c = s->getComponent();
 
