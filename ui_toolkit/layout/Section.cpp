@@ -827,7 +827,8 @@ struct Section::PathSearch
     // The path's meaning taken literally: part after part from a section, a "*" trying each child
     // in turn until one leads through the rest of the path, so that the search ends at its first
     // success. A stack holds the "*" searches under way: the section whose children each one
-    // tries, the position of the name it looks for and the child it tries next.
+    // tries, the position of the name it looks for, the child it tries next and whether it began
+    // on new ground.
     //
     // Without a record of what it tried, it may take the same section at the same part again by
     // another way through "*" and "..", and such ways can grow in number with every part. New

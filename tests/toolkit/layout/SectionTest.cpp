@@ -13,8 +13,8 @@
 
 namespace tavrel::Layout
 {
-// findSection's search with an allowance of the test's own: a negative one leaves every path to
-// the walk that takes over from the depth-first search when that runs out of its allowance.
+// The walk alone, which takes a path over from findSection's depth-first search once that has
+// spent its allowance (a negative one is spent at once): findSection leaves it few paths.
 struct SectionSearchProbe
 {
     static Section* walk (Section& from, const juce::String& path)
@@ -270,9 +270,9 @@ TEST (Section, FindSectionWalksPathsOfAnyLength)
 }
 
 // The search as it was first written, one level of recursion per path part: findSection, and the
-// walk alone, must give the same section for every path. What a search from a section at a part finds depends on nothing
-// else, so it is remembered, which keeps long paths of "*" and ".." within reach; the recursion is
-// as deep as the path is long, so the paths stay within a few hundred parts.
+// walk alone, must give the same section for every path. What a search from a section at a part
+// finds depends on nothing else, so it is remembered, which keeps long paths of "*" and ".." within
+// reach; the recursion is as deep as the path is long, so the paths stay within a few hundred parts.
 class SearchByRecursion
 {
 public:
