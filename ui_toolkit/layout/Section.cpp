@@ -811,8 +811,8 @@ namespace
         bool named;
     };
 
-    // How many steps the depth-first search may take over ground it took before, after which the
-    // walk takes the path over.
+    // How many steps the depth-first search may take over ground it took before, and how many
+    // searches it may keep under way besides, after which the walk takes the path over.
     constexpr int depthFirstAllowance = 1000;
 } // namespace
 
@@ -838,7 +838,8 @@ struct Section::PathSearch
     // outcome is left undecided.
     //
     // Each stacked search lies below the one under it, or below where ".." parts went up from it,
-    // so the stack holds no more searches than the path's ".." parts plus the tree's depth.
+    // so the stack could hold as many searches as the path has ".." parts: they count against the
+    // allowance too, which keeps the search's memory flat whatever the path.
     static Outcome depthFirst (Section& start, PathPosition first, int allowance)
     {
         struct Search
@@ -871,7 +872,7 @@ struct Section::PathSearch
 
         for (;;)
         {
-            if (stepsAgain > allowance)
+            if (stepsAgain + (juce::int64) searches.size() > allowance)
                 return { false, nullptr };
 
             if (stepping)

@@ -292,12 +292,11 @@ public:
         Cost, for a path of any length, in a loop without recursion: the search goes depth first
         and ends at its first success, a step taking one part or comparing one child's name. A
         step that may take a section at a part again (after going back to an earlier part) counts
-        against an allowance of 1,000 steps; once that is spent, the path is walked instead, one
-        part at a time over every section the search may go on from, taking each section at most
-        once per part. So no path costs more than about twice its parts times the sections, plus
-        1,000 steps. Memory: the path's text, one record per "*" search under way (at most one
-        more than the path's ".." parts plus maxSectionDepth) and, for the walk, a few per
-        section. */
+        against an allowance of 1,000, and so does each "*" search kept under way; once that is
+        spent, the path is walked instead, one part at a time over every section the search may go
+        on from, taking each section at most once per part. So no path costs more than about twice
+        its parts times the sections, plus 1,000 steps. Memory: the path's text, at most 1,000
+        records of "*" searches under way and, for the walk, a few per section. */
     Section* findSection (const juce::String& path);
 
     /** The names from the root's child down to this section joined by "/"; empty for the root. */

@@ -14,12 +14,18 @@
 namespace tavrel::Layout
 {
 // The walk alone, which takes a path over from findSection's depth-first search once that has
-// spent its allowance (a negative one is spent at once): findSection leaves it few paths.
+// spent its allowance (a negative one is spent at once): findSection leaves it few paths. And the
+// search with a small allowance, which hands over to the walk part of the way through many more.
 struct SectionSearchProbe
 {
     static Section* walk (Section& from, const juce::String& path)
     {
         return from.search (path, -1);
+    }
+
+    static Section* searchBriefly (Section& from, const juce::String& path)
+    {
+        return from.search (path, 17);
     }
 };
 } // namespace tavrel::Layout
@@ -344,8 +350,9 @@ std::vector<Section*> growRandomTree (Section& root, juce::Random& random, int m
     return sections;
 }
 
-// Checks findSection and the walk alone against the recursive search: findSection goes depth first
-// and leaves few of these paths to the walk. Gives what findSection found.
+// Checks findSection, the walk alone and a search that hands over early against the recursive
+// search: findSection goes depth first and leaves few of these paths to the walk. Gives what
+// findSection found.
 Section* findAsTheRecursiveSearchDoes (Section& from, const juce::String& path)
 {
     ScopedLayoutDiagnostics diagnostics;
@@ -353,6 +360,7 @@ Section* findAsTheRecursiveSearchDoes (Section& from, const juce::String& path)
     auto* expected = SearchByRecursion (path).from (from);
     EXPECT_EQ (found, expected) << path << " from '" << from.getFullPath() << "'";
     EXPECT_EQ (tavrel::Layout::SectionSearchProbe::walk (from, path), expected) << "walked: " << path << " from '" << from.getFullPath() << "'";
+    EXPECT_EQ (tavrel::Layout::SectionSearchProbe::searchBriefly (from, path), expected) << "briefly: " << path << " from '" << from.getFullPath() << "'";
     return found;
 }
 
