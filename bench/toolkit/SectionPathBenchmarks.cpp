@@ -1,7 +1,8 @@
 // Looking sections up by path: paths of 500 KB, which once recursed once per part, "*" searches
-// that climb back with ".." into subtrees already searched, and "*" searches among many sibling
-// sections, which once kept a record of every search for the whole walk. The first argument is the
-// number of times the path's piece repeats. Misses are reported on std::cerr, which is discarded.
+// that climb back with ".." into subtrees already searched, "*" searches among many sibling
+// sections, which once kept a record of every search for the whole walk, and "*" followed by more
+// parts over many sections, which the first of them satisfies. The first argument is the number of
+// times the path's piece repeats. Misses are reported on std::cerr, which is discarded.
 
 #include <iostream>
 #include <sstream>
@@ -77,6 +78,30 @@ void findAmongSiblings (benchmark::State& state, const char* piece)
     root.addSection ("z");
     measure (state, root, repeat (piece, state.range (0)));
 }
+
+//  root +- s0 ... s(n-1)    with n, the second argument, sections that each hold what `fill` adds
+// A "*" followed by more parts finds its way through the first of them, and the search must end
+// there rather than take every part over all of them.
+void findInTheFirstOfMany (benchmark::State& state, const char* start, const char* piece, void (*fill) (Section&))
+{
+    Section root ("root");
+
+    for (int i = 0; i < state.range (1); ++i)
+        fill (root.appendSection ("s" + juce::String (i)));
+
+    measure (state, root, start + repeat (piece, state.range (0)));
+}
+
+void panel (Section& s)
+{
+    s.appendSection ("Header").appendSection ("Title");
+    s.appendSection ("Body");
+}
+
+void holdK (Section& s)
+{
+    s.appendSection ("k");
+}
 } // namespace
 
 BENCHMARK_CAPTURE (find, upAndDown, "A/../", "A", false)->Arg (1000)->Arg (100000)->Unit (benchmark::kMillisecond);
@@ -95,4 +120,14 @@ BENCHMARK_CAPTURE (findAmongSiblings, starsAmongSiblings, "*/z/../")
 BENCHMARK_CAPTURE (findAmongSiblings, stepsAmongSiblings, "z/../")
     ->ArgNames ({ "repeats", "siblings" })
     ->Args ({ 100000, 100 })
+    ->Unit (benchmark::kMillisecond);
+// "*/Header/Title" over 1,000 sections, each holding "Header/Title" and "Body".
+BENCHMARK_CAPTURE (findInTheFirstOfMany, panels, "*/Header/Title", "", panel)
+    ->ArgNames ({ "repeats", "sections" })
+    ->Args ({ 0, 1000 })
+    ->Unit (benchmark::kMicrosecond);
+// "*/k" and 1,000 times "/../k" over 100,000 sections, each holding "k".
+BENCHMARK_CAPTURE (findInTheFirstOfMany, climbingBack, "*/k", "/../k", holdK)
+    ->ArgNames ({ "repeats", "sections" })
+    ->Args ({ 1000, 100000 })
     ->Unit (benchmark::kMillisecond);

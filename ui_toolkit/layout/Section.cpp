@@ -748,44 +748,340 @@ void Section::updateVisibility()
 //==============================================================================
 namespace
 {
-    // A path's parts, read one at a time, so that a path of any length takes no more memory than
-    // its text: the path without "/" at either end, split at each "/" as StringArray::addTokens
-    // splits it (two "/" together give an empty part; an empty path has none).
-    class PathParts
+    // Positions in a path's text: the path without "/" at either end, split at each "/" as
+    // StringArray::addTokens splits it (two "/" together give an empty part; an empty path has
+    // none). A search reads each part where it lies, so that a path of any length takes no more
+    // memory than its text, and a position is all it keeps of the path.
+    using PathPosition = juce::String::CharPointerType;
+
+    // Where the part at p ends: at the "/" after it, or at the end of the text.
+    PathPosition endOfPart (PathPosition p) noexcept
     {
-    public:
-        explicit PathParts (const juce::String& path)
-            : text (path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/")),
-              position (text.getCharPointer()),
-              more (text.isNotEmpty())
+        return juce::CharacterFunctions::findEndOfToken (p, juce::StringRef ("/").text, juce::StringRef ("").text);
+    }
+
+    // Where the part after the one at p begins; null when p is the last.
+    PathPosition nextPart (PathPosition p) noexcept
+    {
+        auto end = endOfPart (p);
+        return end.isEmpty() ? PathPosition (nullptr) : ++end;
+    }
+
+    // Whether the part at p reads as this name, as a juce::String of the part's text compares
+    // with it: character by character, up to the first character 0 on both sides.
+    bool partIs (PathPosition p, juce::CharPointer_UTF8 name) noexcept
+    {
+        for (;;)
         {
+            auto c = p.isEmpty() ? 0 : p.getAndAdvance();
+
+            if (c == '/')
+                c = 0;
+
+            if (c != name.getAndAdvance())
+                return false;
+
+            if (c == 0)
+                return true;
+        }
+    }
+
+    bool partIs (PathPosition p, const juce::String& name) noexcept
+    {
+        return partIs (p, name.getCharPointer());
+    }
+
+    bool partIs (PathPosition p, const char* name) noexcept
+    {
+        return partIs (p, juce::CharPointer_UTF8 (name));
+    }
+
+    // A "*" part at p: the part after it names what it looks for; when there is none, the empty
+    // name at the end of the text does, with nothing after it.
+    struct StarPart
+    {
+        explicit StarPart (PathPosition p) noexcept
+            : wanted (endOfPart (p)), named (! wanted.isEmpty())
+        {
+            if (named)
+                ++wanted;
         }
 
-        bool hasMore() const noexcept { return more; }
-
-        // The next part; only while hasMore().
-        juce::String read()
-        {
-            auto end = juce::CharacterFunctions::findEndOfToken (position, juce::StringRef ("/").text, juce::StringRef ("").text);
-            juce::String part (position, end);
-            more = ! end.isEmpty();
-
-            if (more)
-                position = ++end;
-
-            return part;
-        }
-
-    private:
-        juce::String text;
-        juce::String::CharPointerType position;
-        bool more;
+        PathPosition wanted;
+        bool named;
     };
+
+    // How many steps the depth-first search may take over ground it took before, and how many
+    // searches it may keep under way besides, after which the walk takes the path over.
+    constexpr int depthFirstAllowance = 1000;
 } // namespace
+
+struct Section::PathSearch
+{
+    struct Outcome
+    {
+        bool decided;
+        Section* found;
+    };
+
+    // The path's meaning taken literally: part after part from a section, a "*" trying each child
+    // in turn until one leads through the rest of the path, so that the search ends at its first
+    // success. A stack holds the "*" searches under way: the section whose children each one
+    // tries, the position of the name it looks for, the child it tries next and whether it began
+    // on new ground.
+    //
+    // Without a record of what it tried, it may take the same section at the same part again by
+    // another way through "*" and "..", and such ways can grow in number with every part. New
+    // ground needs no record, though: from the first time the search reaches a part until it goes
+    // back to an earlier one, the sections it takes at that part are each taken once, and the walk
+    // takes them too. Only the other steps count against the allowance; once they exceed it, the
+    // outcome is left undecided.
+    //
+    // Each stacked search lies below the one under it, or below where ".." parts went up from it,
+    // so the stack could hold as many searches as the path has ".." parts: they count against the
+    // allowance too, which keeps the search's memory flat whatever the path.
+    static Outcome depthFirst (Section& start, PathPosition first, int allowance)
+    {
+        struct Search
+        {
+            Section* section;
+            PathPosition wanted;
+            int nextChild;
+            bool afresh;
+        };
+
+        std::vector<Search> searches;
+        auto* section = &start;
+        auto at = first;
+        auto furthest = first;
+        auto afresh = true;
+        auto stepping = true;
+        juce::int64 stepsAgain = 0;
+
+        // Goes on from s at the part at p: new ground when no part so far went as far.
+        const auto goOn = [&] (Section* s, PathPosition p)
+        {
+            section = s;
+            at = p;
+            stepping = true;
+            afresh = p.getAddress() > furthest.getAddress();
+
+            if (afresh)
+                furthest = p;
+        };
+
+        for (;;)
+        {
+            if (stepsAgain + (juce::int64) searches.size() > allowance)
+                return { false, nullptr };
+
+            if (stepping)
+            {
+                // The part at `at`, from `section`: a step to the parent or to the first child of
+                // the part's name, or a "*" search.
+                stepping = false;
+
+                if (at.getAddress() == nullptr)
+                    return { true, section };
+
+                Section* next = nullptr;
+                auto steps = 1;
+
+                if (partIs (at, ".."))
+                {
+                    next = section->parent;
+                }
+                else if (! partIs (at, "*"))
+                {
+                    for (auto* child : section->children)
+                    {
+                        if (partIs (at, child->name))
+                        {
+                            next = child;
+                            break;
+                        }
+
+                        ++steps;
+                    }
+                }
+                else
+                {
+                    const StarPart star (at);
+
+                    // "*" and a last name find the section itself when it has that name.
+                    if (star.named && nextPart (star.wanted).getAddress() == nullptr && partIs (star.wanted, section->name))
+                        return { true, section };
+
+                    if (! section->children.isEmpty())
+                        searches.push_back ({ section, star.wanted, 0, afresh });
+                }
+
+                stepsAgain += afresh ? 0 : steps;
+
+                if (next != nullptr)
+                    goOn (next, nextPart (at));
+
+                continue;
+            }
+
+            // The latest "*" search tries its next children: the first of the name it looks for
+            // decides for its siblings, and before that, each one of another name that has
+            // children has its subtree searched.
+            if (searches.empty())
+                return { true, nullptr };
+
+            auto& search = searches.back();
+            const auto& children = search.section->children;
+            Section* child = nullptr;
+            auto named = false;
+
+            while (child == nullptr && search.nextChild < children.size())
+            {
+                auto* candidate = children.getUnchecked (search.nextChild++);
+                stepsAgain += search.afresh ? 0 : 1;
+                named = partIs (search.wanted, candidate->name);
+
+                if (named || ! candidate->children.isEmpty())
+                    child = candidate;
+            }
+
+            afresh = search.afresh;
+
+            if (child == nullptr)
+            {
+                searches.pop_back();
+            }
+            else if (named)
+            {
+                const auto rest = nextPart (search.wanted);
+                searches.pop_back();
+                goOn (child, rest);
+            }
+            else
+            {
+                searches.push_back ({ child, search.wanted, 0, afresh });
+            }
+        }
+    }
+
+    // The path taken one part at a time, over all the sections that the search may go on from,
+    // kept in the order in which the depth-first search would try them; a success can only come
+    // at the path's end, so the first section left there is the one that search finds. A part,
+    // once taken, is never come back to: only the current part's record of the sections it took
+    // is needed, each section is taken at most once per part, and neither time nor memory grows
+    // with the number of ways through the path.
+    //
+    // A "*" part searches each section's subtree in pre-order for the next part's name: the first
+    // child of that name decides for its siblings (the walk goes on from it), while a child of
+    // another name has its own subtree searched. A section already searched for this part, or one
+    // with no children, has nothing more to give.
+    static Section* walk (Section& start, PathPosition first)
+    {
+        std::vector<Section*> current { &start };
+        std::vector<Section*> next;
+        std::vector<std::pair<Section*, int>> searches;
+
+        // The step at which each section was last taken (searched, or reached by ".."): true the
+        // first time a step takes it.
+        std::unordered_map<const Section*, int> takenAt;
+
+        const auto takeOnce = [&takenAt] (const Section* s, int step)
+        {
+            const auto [entry, added] = takenAt.try_emplace (s, step);
+
+            if (! added && entry->second == step)
+                return false;
+
+            entry->second = step;
+            return true;
+        };
+
+        auto at = first;
+
+        for (auto step = 0; at.getAddress() != nullptr && ! current.empty(); ++step)
+        {
+            const auto head = at;
+            next.clear();
+
+            if (partIs (head, ".."))
+            {
+                at = nextPart (head);
+
+                for (auto* s : current)
+                    if (s->parent != nullptr && (current.size() == 1 || takeOnce (s->parent, step)))
+                        next.push_back (s->parent);
+            }
+            else if (! partIs (head, "*"))
+            {
+                at = nextPart (head);
+
+                for (auto* s : current)
+                {
+                    for (auto* child : s->children)
+                    {
+                        if (partIs (head, child->name))
+                        {
+                            next.push_back (child);
+                            break;
+                        }
+                    }
+                }
+            }
+            else
+            {
+                const StarPart star (head);
+                at = star.named ? nextPart (star.wanted) : PathPosition (nullptr);
+                const auto endsHere = at.getAddress() == nullptr;
+
+                for (auto* s : current)
+                {
+                    // "*" and a last name find the section itself when it has that name.
+                    if (star.named && endsHere && partIs (star.wanted, s->name))
+                        return s;
+
+                    if (s->children.isEmpty() || ! takeOnce (s, step))
+                        continue;
+
+                    searches.push_back ({ s, 0 });
+
+                    while (! searches.empty())
+                    {
+                        auto& [section, nextChild] = searches.back();
+
+                        if (nextChild >= section->children.size())
+                        {
+                            searches.pop_back();
+                            continue;
+                        }
+
+                        auto* child = section->children.getUnchecked (nextChild++);
+
+                        if (partIs (star.wanted, child->name))
+                        {
+                            if (endsHere)
+                                return child;
+
+                            next.push_back (child);
+                            searches.pop_back();
+                        }
+                        else if (! child->children.isEmpty() && takeOnce (child, step))
+                        {
+                            searches.push_back ({ child, 0 });
+                        }
+                    }
+                }
+            }
+
+            std::swap (current, next);
+        }
+
+        return current.empty() ? nullptr : current.front();
+    }
+};
 
 Section* Section::findSection (const juce::String& path)
 {
-    if (auto* found = walk (path))
+    if (auto* found = search (path, depthFirstAllowance))
         return found;
 
     const auto from = parent != nullptr ? ", starting from '" + getFullPath() + "'" : juce::String();
@@ -793,113 +1089,12 @@ Section* Section::findSection (const juce::String& path)
     return nullptr;
 }
 
-Section* Section::walk (const juce::String& path)
+Section* Section::search (const juce::String& path, int allowance)
 {
-    // The path is taken one part at a time, over all the sections that the search may go on from,
-    // kept in the order in which a depth-first search would try them; a success can only come at
-    // the path's end, so the first section left there is the one that search finds. A part, once
-    // taken, is never come back to: only the current part's record of the sections it took is
-    // needed, each section is taken at most once per part, and neither time nor memory grows with
-    // the number of ways through the path.
-    //
-    // A "*" part searches each section's subtree in pre-order for the next part's name: the first
-    // child of that name decides for its siblings (the walk goes on from it), while a child of
-    // another name has its own subtree searched. A section already searched for this part, or one
-    // with no children, has nothing more to give.
-    PathParts parts (path);
-    std::vector<Section*> current { this };
-    std::vector<Section*> next;
-    std::vector<std::pair<Section*, int>> searches;
-
-    // The step at which each section was last taken (searched, or reached by ".."): true the first
-    // time a step takes it.
-    std::unordered_map<const Section*, int> takenAt;
-
-    const auto takeOnce = [&takenAt] (const Section* s, int step)
-    {
-        const auto [entry, added] = takenAt.try_emplace (s, step);
-
-        if (! added && entry->second == step)
-            return false;
-
-        entry->second = step;
-        return true;
-    };
-
-    for (auto step = 0; parts.hasMore() && ! current.empty(); ++step)
-    {
-        const auto head = parts.read();
-        next.clear();
-
-        if (head == "..")
-        {
-            for (auto* s : current)
-                if (s->parent != nullptr && (current.size() == 1 || takeOnce (s->parent, step)))
-                    next.push_back (s->parent);
-        }
-        else if (head != "*")
-        {
-            for (auto* s : current)
-            {
-                for (auto* child : s->children)
-                {
-                    if (child->name == head)
-                    {
-                        next.push_back (child);
-                        break;
-                    }
-                }
-            }
-        }
-        else
-        {
-            const auto named = parts.hasMore();
-            const auto wanted = named ? parts.read() : juce::String();
-            const auto endsHere = ! parts.hasMore();
-
-            for (auto* s : current)
-            {
-                // "*" and a last name find the section itself when it has that name.
-                if (named && endsHere && s->name == wanted)
-                    return s;
-
-                if (s->children.isEmpty() || ! takeOnce (s, step))
-                    continue;
-
-                searches.push_back ({ s, 0 });
-
-                while (! searches.empty())
-                {
-                    auto& [section, nextChild] = searches.back();
-
-                    if (nextChild >= section->children.size())
-                    {
-                        searches.pop_back();
-                        continue;
-                    }
-
-                    auto* child = section->children.getUnchecked (nextChild++);
-
-                    if (child->name == wanted)
-                    {
-                        if (endsHere)
-                            return child;
-
-                        next.push_back (child);
-                        searches.pop_back();
-                    }
-                    else if (! child->children.isEmpty() && takeOnce (child, step))
-                    {
-                        searches.push_back ({ child, 0 });
-                    }
-                }
-            }
-        }
-
-        std::swap (current, next);
-    }
-
-    return current.empty() ? nullptr : current.front();
+    const auto text = path.trimCharactersAtStart ("/").trimCharactersAtEnd ("/");
+    const auto first = text.isNotEmpty() ? text.getCharPointer() : PathPosition (nullptr);
+    const auto outcome = PathSearch::depthFirst (*this, first, allowance);
+    return outcome.decided ? outcome.found : PathSearch::walk (*this, first);
 }
 
 juce::String Section::getFullPath() const

@@ -289,11 +289,14 @@ public:
         first child of a given name is searched. A miss is reported to the debugger output and
         gives null.
 
-        A path of any length is walked in a loop, without recursion, one part at a time over every
-        section the search may go on from. Without "*" the walk costs one step per part. Each part
-        takes a section at most once and a "*" part searches no leaf, so no path costs more than
-        about the number of its parts times the number of sections, and beyond the parsed path the
-        walk's memory is bounded by the number of sections, whatever the path's length. */
+        Cost, for a path of any length, in a loop without recursion: the search goes depth first
+        and ends at its first success, a step taking one part or comparing one child's name. A
+        step that may take a section at a part again (after going back to an earlier part) counts
+        against an allowance of 1,000, and so does each "*" search kept under way; once that is
+        spent, the path is walked instead, one part at a time over every section the search may go
+        on from, taking each section at most once per part. So no path costs more than about twice
+        its parts times the sections, plus 1,000 steps. Memory: the path's text, at most 1,000
+        records of "*" searches under way and, for the walk, a few per section. */
     Section* findSection (const juce::String& path);
 
     /** The names from the root's child down to this section joined by "/"; empty for the root. */
@@ -375,8 +378,16 @@ private:
     // The callbacks' part of a layout run.
     void callLayoutCallbacks (const LayoutRun& run);
 
-    // The search of findSection; null on a miss.
-    Section* walk (const juce::String& path);
+    // The search of findSection; null on a miss. It goes depth first while its steps over ground
+    // it took before stay within the allowance, and walks the path (see findSection) once they do
+    // not: a negative allowance walks at once.
+    Section* search (const juce::String& path, int allowance);
+
+    // The depth-first search and the walk.
+    struct PathSearch;
+
+    // Lets tests search with an allowance of their own.
+    friend struct SectionSearchProbe;
 
     void showComponentAsVisibilitySays();
     Section& addNew (const juce::String& childName, bool layOut);

@@ -11,6 +11,25 @@
 #include "ui_toolkit/layout/Section.h"
 #include "ui_toolkit/layout/SectionOverlay.h"
 
+namespace tavrel::Layout
+{
+// The walk alone, which takes a path over from findSection's depth-first search once that has
+// spent its allowance (a negative one is spent at once): findSection leaves it few paths. And the
+// search with a small allowance, which hands over to the walk part of the way through many more.
+struct SectionSearchProbe
+{
+    static Section* walk (Section& from, const juce::String& path)
+    {
+        return from.search (path, -1);
+    }
+
+    static Section* searchBriefly (Section& from, const juce::String& path)
+    {
+        return from.search (path, 17);
+    }
+};
+} // namespace tavrel::Layout
+
 namespace
 {
 using tavrel::Layout::BasicArranger;
@@ -252,13 +271,14 @@ TEST (Section, FindSectionWalksPathsOfAnyLength)
         ScopedLayoutDiagnostics diagnostics;
         EXPECT_EQ (c.from->findSection (c.path), c.expected) << c.what;
         EXPECT_EQ (diagnostics.take().size(), c.expected == nullptr ? 1u : 0u) << c.what;
+        EXPECT_EQ (tavrel::Layout::SectionSearchProbe::walk (*c.from, c.path), c.expected) << "walked: " << c.what;
     }
 }
 
-// The search as it was first written, one level of recursion per path part: the walk must give
-// the same section for every path. What a search from a section at a part finds depends on nothing
-// else, so it is remembered, which keeps long paths of "*" and ".." within reach; the recursion is
-// as deep as the path is long, so the paths stay within a few hundred parts.
+// The search as it was first written, one level of recursion per path part: findSection, and the
+// walk alone, must give the same section for every path. What a search from a section at a part
+// finds depends on nothing else, so it is remembered, which keeps long paths of "*" and ".." within
+// reach; the recursion is as deep as the path is long, so the paths stay within a few hundred parts.
 class SearchByRecursion
 {
 public:
@@ -330,12 +350,17 @@ std::vector<Section*> growRandomTree (Section& root, juce::Random& random, int m
     return sections;
 }
 
-// Checks findSection against the recursive search; gives what findSection found.
+// Checks findSection, the walk alone and a search that hands over early against the recursive
+// search: findSection goes depth first and leaves few of these paths to the walk. Gives what
+// findSection found.
 Section* findAsTheRecursiveSearchDoes (Section& from, const juce::String& path)
 {
     ScopedLayoutDiagnostics diagnostics;
     auto* found = from.findSection (path);
-    EXPECT_EQ (found, SearchByRecursion (path).from (from)) << path << " from '" << from.getFullPath() << "'";
+    auto* expected = SearchByRecursion (path).from (from);
+    EXPECT_EQ (found, expected) << path << " from '" << from.getFullPath() << "'";
+    EXPECT_EQ (tavrel::Layout::SectionSearchProbe::walk (from, path), expected) << "walked: " << path << " from '" << from.getFullPath() << "'";
+    EXPECT_EQ (tavrel::Layout::SectionSearchProbe::searchBriefly (from, path), expected) << "briefly: " << path << " from '" << from.getFullPath() << "'";
     return found;
 }
 
@@ -453,6 +478,47 @@ TEST (Section, FindSectionKeepsTheMeaningOfLongPaths)
 
     // Enough long paths get through to the end for the comparison to mean something.
     EXPECT_GT (longPathsFound, 500);
+}
+
+TEST (Section, FindSectionComparesPartsAsJuceStringsDo)
+{
+    // Parts are compared with names where they lie in the path's text, character by character as
+    // juce::Strings compare: characters of several bytes, and a character 0 that ends both sides,
+    // also where an overlong form of it (invalid UTF-8, kept as it came) stands inside a part.
+    const auto utf8 = [] (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    };
+
+    const std::string e = "\xc3\xa9", nihon = "\xe6\x97\xa5\xe6\x9c\xac", overlongZero = "\xc0\x80";
+    Section root ("root");
+    auto& eSection = root.addSection (utf8 (e));
+    auto& eeSection = root.addSection (utf8 (e + "e"));
+    auto& nihonSection = eSection.addSection (utf8 (nihon));
+    auto& a = root.addSection (utf8 ("A"));
+    auto& b = a.addSection (utf8 ("B" + overlongZero + "x"));
+
+    struct Case
+    {
+        std::string path;
+        Section* expected;
+    };
+
+    const Case cases[] = {
+        { e, &eSection },
+        { e + "e", &eeSection },
+        { e + "/" + nihon, &nihonSection },
+        { "*/" + nihon, &nihonSection },
+        { e + "e/../" + e + "/" + nihon.substr (0, 3), nullptr },
+        { "\xc3\xa8", nullptr },
+        { "A" + overlongZero + "zz", &a },
+        { "A/B", &b },
+        { "*/B" + overlongZero + "y", &b },
+        { "A/B/.." + overlongZero, &a },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (findAsTheRecursiveSearchDoes (root, utf8 (c.path)), c.expected) << c.path;
 }
 
 TEST (Section, FullPathLeavesOutTheRoot)
