@@ -42,7 +42,7 @@ class SettingsFileTest : public ::testing::Test
 protected:
     juce::File settingsFile() const
     {
-        return configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        return configHome.getSettingsFile();
     }
 
     brelt::test::ScopedConfigHome configHome;

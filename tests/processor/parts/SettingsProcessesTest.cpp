@@ -154,6 +154,18 @@ class SettingsProcessesTest : public ::testing::Test
 protected:
     ScopedIgnoredBrokenPipe brokenPipe;
 };
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** The zoom that the settings file holds; "" when none. */
+juce::String zoomInFile (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    return file.existsAsFile() ? juce::PropertiesFile (file, options).getValue ("zoomFactor") : juce::String();
+}
 } // namespace
 
 TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFileWhicheverSavesFirst)
@@ -176,7 +188,7 @@ TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFi
     {
         SCOPED_TRACE (order.name);
         const brelt::test::ScopedConfigHome configHome;
-        const auto file = configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        const auto file = configHome.getSettingsFile();
 
         // A value that neither changes.
         {
@@ -199,11 +211,7 @@ TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFi
 
         if (order.secondSavedLater)
         {
-            const auto saved = [&file]
-            {
-                juce::PropertiesFile::Options options;
-                return juce::PropertiesFile (file, options).getValue ("zoomFactor") == "1.25";
-            };
+            const auto saved = [&file] { return zoomInFile (file) == "1.25"; };
 
             // Generous timeout: a loaded machine may run the save timer late.
             EXPECT_TRUE (brelt::test::pollUntil (saved, 20000, [&second] { second.ask ("pump 100"); }));
@@ -224,7 +232,7 @@ TEST_F (SettingsProcessesTest, ASaveThatCannotHaveTheLockOfAnotherProcessWritesN
 {
     // Saves took no lock: two could read, merge and rename at once, each over the other.
     const brelt::test::ScopedConfigHome configHome;
-    const auto file = configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+    const auto file = configHome.getSettingsFile();
 
     {
         Settings settings;
@@ -259,21 +267,6 @@ TEST_F (SettingsProcessesTest, ASaveThatCannotHaveTheLockOfAnotherProcessWritesN
     EXPECT_EQ (holder.finish(), 0);
 }
 
-namespace
-{
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-/** The zoom that the settings file holds; "" when none. */
-juce::String zoomInFile (const juce::File& file)
-{
-    juce::PropertiesFile::Options options;
-    return file.existsAsFile() ? juce::PropertiesFile (file, options).getValue ("zoomFactor") : juce::String();
-}
-} // namespace
-
 TEST_F (SettingsProcessesTest, InstancesGoingWhileAnotherProcessHoldsTheLockWaitForItOnceInAll)
 {
     // Each instance that went with a change pending waited the whole bound again: a host closing
@@ -293,7 +286,7 @@ TEST_F (SettingsProcessesTest, InstancesGoingWhileAnotherProcessHoldsTheLockWait
     {
         SCOPED_TRACE (c.name);
         const brelt::test::ScopedConfigHome configHome;
-        const auto file = configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        const auto file = configHome.getSettingsFile();
 
         SettingsProcess holder;
         ASSERT_EQ (holder.ask ("lock"), "locked");
@@ -362,7 +355,7 @@ TEST_F (SettingsProcessesTest, ASaveDueWhileAnotherProcessHoldsTheLockNeverHolds
     // The save 3 s after a change waited for the lock on the message thread, 2.5 s, then kept the
     // change in memory only, until the next change or an instance going.
     const brelt::test::ScopedConfigHome configHome;
-    const auto file = configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+    const auto file = configHome.getSettingsFile();
 
     SettingsProcess holder;
     ASSERT_EQ (holder.ask ("lock"), "locked");

@@ -19,7 +19,7 @@ class SettingsTest : public ::testing::Test
 protected:
     juce::File settingsFile() const
     {
-        return configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        return configHome.getSettingsFile();
     }
 
     struct CountingListener : Settings::Listener
