@@ -251,10 +251,10 @@ namespace
     /** What the file holds, read so that nothing at its path can hold the reader up: anything
         there that no settings file could be is removed first, and what is there then is read
         (removing a link leaves what it leads to alone). A lease's holder is waited for up to
-        leaseWaitMilliseconds in all. */
-    Found findSettings (const juce::File& file)
+        leaseWait milliseconds in all. */
+    Found findSettings (const juce::File& file, int leaseWait = Settings::leaseWaitMilliseconds)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + Settings::leaseWaitMilliseconds;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + leaseWait;
         auto found = find (file, deadline);
 
         if (found.kind == Found::Kind::notSettings && removeEntry (file))
@@ -457,13 +457,14 @@ public:
     }
 
     /** Writes the changes now, keeping the values held as they are, as a Settings goes: the last
-        of the process waits for another process's lock, any other tries once. What is not
-        written is tried again later. Any thread. */
+        of the process waits for another process's lock and for a lease's holder on the file, any
+        other tries once. What is not written is tried again later. Any thread. */
     void saveAsInstanceGoes (bool isLast)
     {
         const juce::ScopedLock sl (lock);
+        const auto waits = isLast ? Waits { lockWaitMilliseconds, leaseWaitMilliseconds } : Waits { 0, 0 };
 
-        if (save (false, isLast ? lockWaitMilliseconds : 0) == Saved::failed)
+        if (save (false, waits) == Saved::failed)
             retryLater();
     }
 
@@ -499,7 +500,7 @@ private:
         stopTimer();
 
         const auto matched = matchesTuning (values);
-        const auto saved = save (true, 0);
+        const auto saved = save (true, { 0, leaseWaitMilliseconds });
 
         if (saved == Saved::failed)
             retryLater();
@@ -537,12 +538,19 @@ private:
         failed          // changes kept for the next save
     };
 
+    // How long a save waits, in milliseconds, for another process's lock and for a program
+    // holding a lease on the file to give it up.
+    struct Waits
+    {
+        int lock, lease;
+    };
+
     /*  Writes the keys changed since the last save over what the file holds now, under the lock
-        that makes the saves of all processes take turns, waiting for it up to lockWait. A save that
-        cannot have the lock in time, or finds the file unreadable, writes nothing and keeps the
-        changes for the next. With adopt, the values held become those then in the file.
+        that makes the saves of all processes take turns. A save that cannot have the lock or read
+        the file within its waits writes nothing and keeps the changes for the next. With adopt,
+        the values held become those then in the file.
     */
-    Saved save (bool adopt, int lockWait)
+    Saved save (bool adopt, Waits waits)
     {
         const juce::ScopedLock sl (lock);
 
@@ -551,7 +559,7 @@ private:
 
         // Where no lock can be had at all, saves go on without one, as they did before there was
         // one: else they could never be made there.
-        const ProcessLock otherProcesses (lockFile, lockWait);
+        const ProcessLock otherProcesses (lockFile, waits.lock);
 
         if (otherProcesses.getStatus() == ProcessLock::Status::busy)
             return Saved::failed;
@@ -560,7 +568,7 @@ private:
         if (otherProcesses.getStatus() == ProcessLock::Status::held)
             removeTemporaryFilesFor (file);
 
-        const auto found = findSettings (file);
+        const auto found = findSettings (file, waits.lease);
 
         if (! found.isUsable())
             return Saved::failed;

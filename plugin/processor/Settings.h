@@ -29,10 +29,11 @@
     file. Only the save of the last Settings of the process to go waits for another process's lock
     (or for a program holding a lease on the lock file), up to lockWaitMilliseconds. Every other
     save tries for it once: the one made saveDelayMilliseconds after a change, its retries, and
-    that of any other Settings as it goes, which leaves its changes to the saves after it. (Any
-    save may still wait for a lease's holder on the file itself, below.) Which Settings is the last
-    is decided under a lock as it goes, so of several going at once on several threads exactly one
-    waits for the lock; the others' saves take turns with its save in this process. Where no lock
+    that of any other Settings as it goes, which leaves its changes to the saves after it and
+    waits for nothing. (The first read, the last Settings's save and the saves from the message
+    thread may still wait for a lease's holder on the file itself, below.) Which Settings is the
+    last is decided under a lock as it goes, so of several going at once on several threads exactly
+    one waits for the lock; the others' saves take turns with its save in this process. Where no lock
     can be had there at all (a folder in its place, say), the save goes on without it, as saves did
     before there was one. A save that cannot have the lock, or finds the file unavailable (below),
     or fails to write, writes nothing and keeps the changes, and they are tried again from the
@@ -162,8 +163,9 @@ public:
     static constexpr juce::int64 maximumFileBytes = 1 << 20;
     /** Far above the handful of tags a settings file in JUCE's XML form holds. */
     static constexpr int maximumXmlTags = 256;
-    /** How long a read of the file (the first, or a save's) waits for a program that holds a
-        lease on it to give it up: a holder that answers gives it up within milliseconds. */
+    /** How long a read of the file (the first, or a save's but that of a Settings going while
+        others stay) waits for a program that holds a lease on it to give it up: a holder that
+        answers gives it up within milliseconds. */
     static constexpr int leaseWaitMilliseconds = 1000;
     /** How long the save of the last Settings to go waits for the lock that another process's
         save holds: far above the time a save takes, its wait for a lease's holder included. */

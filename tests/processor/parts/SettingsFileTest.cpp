@@ -715,6 +715,39 @@ TEST_F (SettingsFileTest, WhatStandsAtTheLockFileHoldsASaveNoLongerThanItsWait)
     }
 }
 
+TEST_F (SettingsFileTest, InstancesGoingWhileALeaseIsHeldOnTheFileWaitForItOnceInAll)
+{
+    // Each instance that went with a change pending waited the whole lease wait again for a
+    // holder that held on: a host closing six waited 6 s.
+    const auto file = settingsFile();
+
+    {
+        Settings settings;
+        settings.setZoomFactor (1.4f);
+    }
+
+    const auto stored = bytesOf (file);
+    std::vector<std::unique_ptr<Settings>> instances;
+
+    for (int i = 0; i < 6; ++i)
+        instances.push_back (std::make_unique<Settings>());
+
+    ASSERT_EQ (instances.front()->getZoomFactor(), 1.4f);
+    instances.front()->setRecentDirectory ("/elsewhere");
+
+    brelt::test::StalledFile stalled (file);
+    ASSERT_TRUE (stalled.made);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    instances.clear();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    stalled.release();
+
+    // Generous: the last instance's wait takes as long on any machine, the rest little.
+    EXPECT_LT (took, 2.0 * Settings::leaseWaitMilliseconds) << "ms";
+    EXPECT_EQ (bytesOf (file), stored) << "nothing written";
+}
+
 TEST_F (SettingsFileTest, ASaveThatHoldsTheLockRemovesTheTemporaryFilesThatKilledSavesLeftAndNothingElse)
 {
     // Nothing removed them: processes killed while saving left one file beside the settings for
