@@ -33,7 +33,8 @@ public:
         unavailable
     };
 
-    /** Takes the lock, waiting up to waitMilliseconds for another holder to let go. */
+    /** Takes the lock, waiting up to waitMilliseconds for another holder to let go; with 0, tries
+        once without waiting. */
     ProcessLock (const juce::File& lockFile, int waitMilliseconds);
 
     Status getStatus() const noexcept   { return status; }

@@ -3,12 +3,17 @@
 #include "plugin/processor/ProcessLock.h"
 #include "plugin/processor/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,10 +251,10 @@ namespace
     /** What the file holds, read so that nothing at its path can hold the reader up: anything
         there that no settings file could be is removed first, and what is there then is read
         (removing a link leaves what it leads to alone). A lease's holder is waited for up to
-        leaseWaitMilliseconds in all. */
-    Found findSettings (const juce::File& file)
+        leaseWait milliseconds in all. */
+    Found findSettings (const juce::File& file, int leaseWait = Settings::leaseWaitMilliseconds)
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + Settings::leaseWaitMilliseconds;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + leaseWait;
         auto found = find (file, deadline);
 
         if (found.kind == Found::Kind::notSettings && removeEntry (file))
@@ -305,6 +310,82 @@ namespace
         return temporary.overwriteTargetFileWithTemporary();
     }
 
+    bool isLowerHex (char c)    { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+    bool isDecimal (char c)     { return c >= '0' && c <= '9'; }
+
+    /** A number as JUCE writes one in hexadecimal: lowercase, at most eight digits, no leading
+        zero. */
+    bool isHexNumber (std::string_view text)
+    {
+        return ! text.empty() && text.size() <= 8 && (text[0] != '0' || text.size() == 1)
+            && std::all_of (text.begin(), text.end(), isLowerHex);
+    }
+
+    /** The count that juce::File::getNonexistentChildFile appends to a name already taken: 2 or
+        more, in decimal. */
+    bool isCount (std::string_view text)
+    {
+        return ! text.empty() && text.size() <= 10 && text[0] != '0' && ! (text.size() == 1 && text[0] == '1')
+            && std::all_of (text.begin(), text.end(), isDecimal);
+    }
+
+    /** Whether juce::TemporaryFile, made for the target as replaceWith makes it, may name a file
+        so: the target's name without its extension, "_temp", a random number in hexadecimal, the
+        target's extension; where that name was taken, a count follows the number (after an
+        underscore when the number ends in a digit). */
+    bool isTemporaryNameFor (std::string_view name, const juce::File& target)
+    {
+        const auto prefix = (target.getFileNameWithoutExtension() + "_temp").toStdString();
+        const auto suffix = target.getFileExtension().toStdString();
+
+        if (name.size() <= prefix.size() + suffix.size()
+            || name.substr (0, prefix.size()) != prefix
+            || name.substr (name.size() - suffix.size()) != suffix)
+            return false;
+
+        const auto middle = name.substr (prefix.size(), name.size() - prefix.size() - suffix.size());
+
+        if (const auto underscore = middle.find ('_'); underscore != std::string_view::npos)
+        {
+            const auto number = middle.substr (0, underscore);
+            return isHexNumber (number) && isDecimal (number.back()) && isCount (middle.substr (underscore + 1));
+        }
+
+        if (isHexNumber (middle))
+            return true;
+
+        // A number ending in a letter, then its count: the count is the digits after the last letter.
+        const auto lastLetter = middle.find_last_not_of ("0123456789");
+
+        return lastLetter != std::string_view::npos
+            && isHexNumber (middle.substr (0, lastLetter + 1))
+            && isCount (middle.substr (lastLetter + 1));
+    }
+
+    /** Removes from the target's folder what saves killed between writing and renaming left: the
+        regular files and links named as their temporary files are, a link itself and never what it
+        leads to. The folder is read once, and each entry looked at and removed within it, so no
+        link on the way is followed, and a folder is never removed (unlinkat refuses one). */
+    void removeTemporaryFilesFor (const juce::File& target)
+    {
+        const std::unique_ptr<DIR, int (*) (DIR*)> folder (::opendir (target.getParentDirectory().getFullPathName().toRawUTF8()), ::closedir);
+
+        if (folder == nullptr)
+            return;
+
+        const auto descriptor = ::dirfd (folder.get());
+
+        while (const auto* entry = ::readdir (folder.get()))
+        {
+            struct stat info {};
+
+            if (isTemporaryNameFor (entry->d_name, target)
+                && ::fstatat (descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                && (S_ISREG (info.st_mode) || S_ISLNK (info.st_mode)))
+                ::unlinkat (descriptor, entry->d_name, 0);
+        }
+    }
+
     /** The tuning option as JUCE's PropertySet reads a bool: true when absent. */
     bool matchesTuning (const juce::StringPairArray& values)
     {
@@ -331,8 +412,8 @@ public:
     {
     }
 
-    // The last instance to go has just saved: a second try at once, of a save that failed,
-    // would only wait for the same lock or lease again.
+    // The last instance to go has just saved, waiting for the lock: what it could not write is
+    // given up, with the retry it armed, which would only meet the same lock or lease.
     ~SharedFile() override
     {
         stopTimer();
@@ -358,7 +439,7 @@ public:
 
         values.set (key, text);
         changedKeys.addIfNotAlreadyThere (key);
-        startTimer (saveDelayMilliseconds);
+        startTimer (schedule.afterChange());
     }
 
     bool getMatchTuningFrequency()
@@ -375,10 +456,16 @@ public:
         return file;
     }
 
-    /** Writes the changes now, keeping the values held as they are. Any thread. */
-    void saveIfNeeded()
+    /** Writes the changes now, keeping the values held as they are, as a Settings goes: the last
+        of the process waits for another process's lock and for a lease's holder on the file, any
+        other tries once. What is not written is tried again later. Any thread. */
+    void saveAsInstanceGoes (bool isLast)
     {
-        save (false);
+        const juce::ScopedLock sl (lock);
+        const auto waits = isLast ? Waits { lockWaitMilliseconds, leaseWaitMilliseconds } : Waits { 0, 0 };
+
+        if (save (false, waits) == Saved::failed)
+            retryLater();
     }
 
     /** Tells the listeners of every Settings that the tuning option was set: first's (when given),
@@ -404,15 +491,29 @@ public:
     juce::Array<Settings*> instances;
 
 private:
+    // Never waits for another process's lock: the message thread would wait with it.
     void timerCallback() override
     {
+        // Under the lock, so that a save failing meanwhile on another thread finds either this
+        // try still due or the retry it arms.
+        const juce::ScopedLock sl (lock);
         stopTimer();
 
-        const juce::ScopedLock sl (lock);
         const auto matched = matchesTuning (values);
+        const auto saved = save (true, { 0, leaseWaitMilliseconds });
 
-        if (save (true) && matchesTuning (values) != matched)
+        if (saved == Saved::failed)
+            retryLater();
+        else if (saved == Saved::yes && matchesTuning (values) != matched)
             notifyListeners (nullptr);
+    }
+
+    /** After a failed save: a try already due stays as it is, else one is armed after the
+        back-off. */
+    void retryLater()
+    {
+        if (! isTimerRunning())
+            startTimer (schedule.afterFailedSave());
     }
 
     /*  Opened on the first use, as JUCE's ApplicationProperties would. A regular file that cannot
@@ -430,29 +531,47 @@ private:
         values = std::move (found.values);
     }
 
+    enum class Saved
+    {
+        yes,
+        nothingToSave,  // no changes, or a file that this process never writes
+        failed          // changes kept for the next save
+    };
+
+    // How long a save waits, in milliseconds, for another process's lock and for a program
+    // holding a lease on the file to give it up.
+    struct Waits
+    {
+        int lock, lease;
+    };
+
     /*  Writes the keys changed since the last save over what the file holds now, under the lock
-        that makes the saves of all processes take turns. A save that cannot have the lock in time,
-        or finds the file unreadable, writes nothing and keeps the changes for the next. With
-        adopt, the values held become those then in the file. True once saved.
+        that makes the saves of all processes take turns. A save that cannot have the lock or read
+        the file within its waits writes nothing and keeps the changes for the next. With adopt,
+        the values held become those then in the file.
     */
-    bool save (bool adopt)
+    Saved save (bool adopt, Waits waits)
     {
         const juce::ScopedLock sl (lock);
 
         if (changedKeys.isEmpty() || file == juce::File())
-            return false;
+            return Saved::nothingToSave;
 
         // Where no lock can be had at all, saves go on without one, as they did before there was
         // one: else they could never be made there.
-        const ProcessLock otherProcesses (lockFile, lockWaitMilliseconds);
+        const ProcessLock otherProcesses (lockFile, waits.lock);
 
         if (otherProcesses.getStatus() == ProcessLock::Status::busy)
-            return false;
+            return Saved::failed;
 
-        const auto found = findSettings (file);
+        // Only under the lock: else they may be another save's, written but not yet renamed.
+        if (otherProcesses.getStatus() == ProcessLock::Status::held)
+            removeTemporaryFilesFor (file);
+
+        const auto found = findSettings (file, waits.lease);
 
         if (! found.isUsable())
-            return false;
+            return Saved::failed;
 
         auto merged = found.values;
 
@@ -462,14 +581,14 @@ private:
         const auto unchanged = found.kind == Found::Kind::settings && merged == found.values;
 
         if (! unchanged && ! replaceWith (file, compressedBinary (merged)))
-            return false;
+            return Saved::failed;
 
         changedKeys.clear();
 
         if (adopt)
             values = std::move (merged);
 
-        return true;
+        return Saved::yes;
     }
 
     const juce::File path;
@@ -480,6 +599,7 @@ private:
     juce::File file;                        // the path once opened, or none: memory only
     juce::StringPairArray values { false }; // case-sensitive keys, as the file's
     juce::StringArray changedKeys;          // changed since the last save, in order of change
+    SaveSchedule schedule;                  // when the timer next saves them
 };
 
 Settings::Settings()
@@ -490,13 +610,17 @@ Settings::Settings()
 
 Settings::~Settings()
 {
+    auto isLast = false;
+
     {
         const juce::ScopedLock lock (sharedFile->instancesLock);
         sharedFile->instances.removeFirstMatchingValue (this);
+        isLast = sharedFile->instances.isEmpty();
     }
 
-    // A change made within the last three seconds would otherwise be lost with the plug-in.
-    sharedFile->saveIfNeeded();
+    // A change made within the last three seconds would otherwise be lost with the plug-in. Only
+    // the last waits for another process: a host closing many instances would wait for each.
+    sharedFile->saveAsInstanceGoes (isLast);
 }
 
 juce::File Settings::getFolder()

@@ -12,9 +12,9 @@
     All Settings objects of one process share one set of values, so a change made through one
     plug-in instance is neither hidden from nor overwritten by another instance's save. The file is
     read on the first read or write, written 3000 ms after the last change, and written at once
-    when the last Settings object of the process goes (pending changes of any instance are written
-    when that instance goes). A missing, unreadable or corrupt file gives the defaults. Numbers
-    are written and read the same under any C locale.
+    when the last Settings object of the process goes (any other tries to write pending changes as
+    it goes). A missing, unreadable or corrupt file gives the defaults. Numbers are written and
+    read the same under any C locale.
 
     Processes share the file as well: a save writes only the keys that this process has changed
     since its last save, over what the file holds at that moment, so a value that another process
@@ -23,18 +23,34 @@
     reads the file again as the first read does (below), sets those keys, and puts a new file
     holding the result in the file's place in one step, as JUCE's PropertiesFile does, in the form
     and with the bytes it would write (compressed binary); a file that holds these values already is
-    left alone. The saves of all processes take turns under a ProcessLock on "BRELT.settings.lock"
-    beside the file, each waiting up to lockWaitMilliseconds for another process's lock, or for a
-    program holding a lease on the lock file, alike; where no lock can be had there at all (a
-    folder in its place, say), the save goes on without it, as saves did before there was one. A
-    save that cannot have the lock in time, or finds the file unavailable (below), or fails to
-    write, writes nothing and keeps the changes for the next save, 3000 ms after the next change
-    or as a Settings object goes; what the save as the last one goes fails to write is lost.
+    left alone.
 
-    After a save made 3000 ms after a change, the values held are those the file then holds: the
-    changes of other processes show, and when the tuning option changed that way, the listeners
-    are told as if it had been set. A save made as a Settings goes, which may run on a host's
-    thread, leaves the values held as they were.
+    The saves of all processes take turns under a ProcessLock on "BRELT.settings.lock" beside the
+    file. Only the save of the last Settings of the process to go waits for another process's lock
+    (or for a program holding a lease on the lock file), up to lockWaitMilliseconds. Every other
+    save tries for it once: the one made saveDelayMilliseconds after a change, its retries, and
+    that of any other Settings as it goes, which leaves its changes to the saves after it and
+    waits for nothing. (The first read, the last Settings's save and the saves from the message
+    thread may still wait for a lease's holder on the file itself, below.) Which Settings is the
+    last is decided under a lock as it goes, so of several going at once on several threads exactly
+    one waits for the lock; the others' saves take turns with its save in this process. Where no lock
+    can be had there at all (a folder in its place, say), the save goes on without it, as saves did
+    before there was one. A save that cannot have the lock, or finds the file unavailable (below),
+    or fails to write, writes nothing and keeps the changes, and they are tried again from the
+    message thread: retryDelayMilliseconds later, then at intervals doubling up to
+    maximumRetryDelayMilliseconds, until they land (SaveSchedule); a new change starts over with
+    saveDelayMilliseconds. What the save of the last Settings fails to write is lost.
+
+    A save that holds the lock first removes the temporary files that saves killed between writing
+    and renaming left beside the file: entries of that folder named as JUCE's TemporaryFile names
+    them ("BRELT_temp" and a number in hexadecimal, then perhaps a count of its own, then
+    ".settings") that are regular files or links (the link itself, never what it leads to); no
+    folder, nothing else.
+
+    After a save made from the message thread (after a change, or a retry), the values held are
+    those the file then holds: the changes of other processes show, and when the tuning option
+    changed that way, the listeners are told as if it had been set. A save made as a Settings goes,
+    which may run on a host's thread, leaves the values held as they were.
 
     Anything at the file's path that no settings file could be is removed before JUCE reads it, so
     the defaults apply and the next save writes a file in its place: what is not a regular file
@@ -73,6 +89,33 @@ public:
 
     /** How long after the last change the file is written. */
     static constexpr int saveDelayMilliseconds = 3000;
+    /** How long after a save that failed the changes are tried again; each further failure doubles
+        the wait, up to maximumRetryDelayMilliseconds. */
+    static constexpr int retryDelayMilliseconds = 3000;
+    static constexpr int maximumRetryDelayMilliseconds = 60000;
+
+    /** When the next save is due, in milliseconds from now: saveDelayMilliseconds after a change;
+        after a failed save retryDelayMilliseconds, twice the wait before after each further
+        failure, at most maximumRetryDelayMilliseconds; a change starts over. Its owner guards it. */
+    class SaveSchedule
+    {
+    public:
+        int afterChange() noexcept
+        {
+            retryDelay = 0;
+            return saveDelayMilliseconds;
+        }
+
+        int afterFailedSave() noexcept
+        {
+            retryDelay = retryDelay == 0 ? retryDelayMilliseconds
+                                         : juce::jmin (2 * retryDelay, maximumRetryDelayMilliseconds);
+            return retryDelay;
+        }
+
+    private:
+        int retryDelay = 0;
+    };
 
     Settings();
     ~Settings();
@@ -120,11 +163,12 @@ public:
     static constexpr juce::int64 maximumFileBytes = 1 << 20;
     /** Far above the handful of tags a settings file in JUCE's XML form holds. */
     static constexpr int maximumXmlTags = 256;
-    /** How long a read of the file (the first, or a save's) waits for a program that holds a
-        lease on it to give it up: a holder that answers gives it up within milliseconds. */
+    /** How long a read of the file (the first, or a save's but that of a Settings going while
+        others stay) waits for a program that holds a lease on it to give it up: a holder that
+        answers gives it up within milliseconds. */
     static constexpr int leaseWaitMilliseconds = 1000;
-    /** How long a save waits for the lock that another process's save holds: far above the time
-        a save takes, its wait for a lease's holder included. */
+    /** How long the save of the last Settings to go waits for the lock that another process's
+        save holds: far above the time a save takes, its wait for a lease's holder included. */
     static constexpr int lockWaitMilliseconds = 2500;
 
     class SharedFile;

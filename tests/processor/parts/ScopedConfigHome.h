@@ -42,6 +42,9 @@ public:
 
     const juce::File& getFolder() const noexcept    { return folder; }
 
+    /** Where the plug-in keeps its settings under this folder. */
+    juce::File getSettingsFile() const              { return folder.getChildFile ("tavrel/BRELT/BRELT.settings"); }
+
     ScopedConfigHome (const ScopedConfigHome&) = delete;
     ScopedConfigHome& operator= (const ScopedConfigHome&) = delete;
 

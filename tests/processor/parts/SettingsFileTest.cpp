@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/processor/Settings.h"
+#include "tests/harness/TestHelpers.h"
 #include "tests/processor/offline/SpecialFiles.h"
 #include "tests/processor/offline/StalledFile.h"
 #include "tests/processor/parts/OwnThread.h"
@@ -41,7 +42,7 @@ class SettingsFileTest : public ::testing::Test
 protected:
     juce::File settingsFile() const
     {
-        return configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        return configHome.getSettingsFile();
     }
 
     brelt::test::ScopedConfigHome configHome;
@@ -622,28 +623,36 @@ TEST_F (SettingsFileTest, WhatStandsAtTheLockFileHoldsASaveNoLongerThanItsWait)
         const char* name;
         // Made before the save; true once made.
         std::function<bool()> make;
-        // Whether the save writes nothing, keeping the change for the next save.
-        bool keepsTheChange;
+        // Whether the instance that saves is the last of the process, which waits for the lock,
+        // rather than one that tries once and leaves the change to the saves after it.
+        bool last;
+        // Whether its save writes the change; else it writes nothing, and the change is kept
+        // for the next save, or lost with the last instance.
+        bool written;
     };
 
     std::unique_ptr<YieldingLease> yielding;
     std::unique_ptr<brelt::test::StalledFile> stalled;
     const auto replaceLockFile = [&lockFile] (const std::function<bool()>& make) { return lockFile.deleteFile() && make(); };
+    const auto stalledLease = [&]
+    {
+        stalled = std::make_unique<brelt::test::StalledFile> (lockFile);
+        return stalled->made;
+    };
+    const auto yieldingLease = [&]
+    {
+        yielding = std::make_unique<YieldingLease> (lockFile);
+        return yielding->made;
+    };
 
     const Case cases[] {
-        { "a lease held on past the wait", [&]
-          {
-              stalled = std::make_unique<brelt::test::StalledFile> (lockFile);
-              return stalled->made;
-          }, true },
-        { "a lease given up at once when asked", [&]
-          {
-              yielding = std::make_unique<YieldingLease> (lockFile);
-              return yielding->made;
-          }, false },
+        { "a lease held on past the wait", stalledLease, false, false },
+        { "a lease held on past the wait of the last instance", stalledLease, true, false },
+        { "a lease given up at once when asked, for a save that does not wait", yieldingLease, false, false },
+        { "a lease given up at once when asked, for the last instance", yieldingLease, true, true },
         // No lock can be had there: saves go on without one rather than never.
-        { "a folder", [&] { return replaceLockFile ([&] { return lockFile.createDirectory().wasOk(); }); }, false },
-        { "a named pipe", [&] { return replaceLockFile ([&] { return brelt::test::makePipe (lockFile); }); }, false },
+        { "a folder", [&] { return replaceLockFile ([&] { return lockFile.createDirectory().wasOk(); }); }, false, true },
+        { "a named pipe", [&] { return replaceLockFile ([&] { return brelt::test::makePipe (lockFile); }); }, false, true },
     };
 
     for (const auto& c : cases)
@@ -658,9 +667,9 @@ TEST_F (SettingsFileTest, WhatStandsAtTheLockFileHoldsASaveNoLongerThanItsWait)
         ASSERT_TRUE (lockFile.existsAsFile()) << "made by the save";
         const auto stored = bytesOf (file);
 
-        auto keeper = std::make_unique<Settings>();
+        auto keeper = c.last ? nullptr : std::make_unique<Settings>();
         auto changer = std::make_unique<Settings>();
-        ASSERT_EQ (keeper->getZoomFactor(), 1.4f);
+        ASSERT_EQ (changer->getZoomFactor(), 1.4f);
         changer->setRecentDirectory ("/elsewhere");
 
         const auto release = [&]
@@ -674,28 +683,202 @@ TEST_F (SettingsFileTest, WhatStandsAtTheLockFileHoldsASaveNoLongerThanItsWait)
 
         if (yielding != nullptr)
         {
-            EXPECT_TRUE (yielding->gaveUp) << "asked for the lease";
+            // A save that does not wait leaves the holder to give it up in its own time.
+            EXPECT_TRUE (brelt::test::waitUntil ([&yielding] { return yielding->gaveUp.load(); }, 10000)) << "asked for the lease";
         }
 
         release();
         EXPECT_TRUE (made) << "could not be made here";
         EXPECT_TRUE (prompt);
 
-        if (c.keepsTheChange)
+        if (! c.written)
         {
             EXPECT_EQ (bytesOf (file), stored) << "nothing written";
-            EXPECT_EQ (keeper->getRecentDirectory().getFullPathName(), "/elsewhere");
         }
 
-        // The change kept is written as the last instance goes.
-        keeper.reset();
+        if (keeper != nullptr)
+        {
+            EXPECT_EQ (keeper->getRecentDirectory().getFullPathName(), "/elsewhere");
+
+            // The change kept is written as the last instance goes.
+            keeper.reset();
+        }
 
         {
             Settings next;
             EXPECT_EQ (next.getZoomFactor(), 1.4f);
-            EXPECT_EQ (next.getRecentDirectory().getFullPathName(), "/elsewhere") << "the change written";
+            EXPECT_EQ (next.getRecentDirectory().getFullPathName() == "/elsewhere", c.written || ! c.last)
+                << "the change written, unless the last instance could not";
         }
 
         std::filesystem::remove_all (file.getParentDirectory().getFullPathName().toStdString());
+    }
+}
+
+TEST_F (SettingsFileTest, InstancesGoingWhileALeaseIsHeldOnTheFileWaitForItOnceInAll)
+{
+    // Each instance that went with a change pending waited the whole lease wait again for a
+    // holder that held on: a host closing six waited 6 s.
+    const auto file = settingsFile();
+
+    {
+        Settings settings;
+        settings.setZoomFactor (1.4f);
+    }
+
+    const auto stored = bytesOf (file);
+    std::vector<std::unique_ptr<Settings>> instances;
+
+    for (int i = 0; i < 6; ++i)
+        instances.push_back (std::make_unique<Settings>());
+
+    ASSERT_EQ (instances.front()->getZoomFactor(), 1.4f);
+    instances.front()->setRecentDirectory ("/elsewhere");
+
+    brelt::test::StalledFile stalled (file);
+    ASSERT_TRUE (stalled.made);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    instances.clear();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    stalled.release();
+
+    // Generous: the last instance's wait takes as long on any machine, the rest little.
+    EXPECT_LT (took, 2.0 * Settings::leaseWaitMilliseconds) << "ms";
+    EXPECT_EQ (bytesOf (file), stored) << "nothing written";
+}
+
+TEST_F (SettingsFileTest, ASaveThatHoldsTheLockRemovesTheTemporaryFilesThatKilledSavesLeftAndNothingElse)
+{
+    // Nothing removed them: processes killed while saving left one file beside the settings for
+    // every few kills.
+    const auto file = settingsFile();
+    const auto folder = file.getParentDirectory();
+    const auto elsewhere = configHome.getFolder().getChildFile ("elsewhere");
+
+    enum Kind { regularFile, emptyFolder, namedPipe, linkElsewhere, linkToNothing };
+
+    struct Entry
+    {
+        juce::String name;
+        Kind kind;
+        bool removed;
+    };
+
+    std::vector<Entry> entries {
+        { "BRELT_temp1a2b3c4d.settings", regularFile, true },
+        { "BRELT_temp0.settings", regularFile, true },
+        { "BRELT_tempffffffff.settings", regularFile, true },
+        { "BRELT_temp7_2.settings", regularFile, true },          // its number's name was taken
+        { "BRELT_temp12ab34_10.settings", regularFile, true },
+        { "BRELT_temp1234567a12.settings", regularFile, true },   // so, after a letter
+        { "BRELT_temp5e.settings", linkElsewhere, true },         // the link only
+        { "BRELT_temp8e.settings", linkToNothing, true },
+        { "BRELT_temp4d.settings", emptyFolder, false },
+        { "BRELT_temp9.settings", namedPipe, false },
+        { "BRELT.settings.lock", regularFile, false },
+        { "BRELT_temp.settings", regularFile, false },
+        { "BRELT_tempABC.settings", regularFile, false },
+        { "BRELT_temp0123.settings", regularFile, false },
+        { "BRELT_temp123456789.settings", regularFile, false },
+        { "BRELT_temp12_1.settings", regularFile, false },
+        { "BRELT_temp12_02.settings", regularFile, false },
+        { "BRELT_tempab_2.settings", regularFile, false },
+        { "BRELT_temp1g.settings", regularFile, false },
+        { "BRELT_temp12 .settings", regularFile, false },
+        { "BRELT_temp12.settings.bak", regularFile, false },
+        { "BRELT_temp12.Settings", regularFile, false },
+        { "brelt_temp12.settings", regularFile, false },
+        { ".BRELT_temp12.settings", regularFile, false },
+        { "other_temp12.settings", regularFile, false },
+        { "BRELT_temp12", regularFile, false },
+    };
+
+    // And the names JUCE gives the temporary files of these saves, the numbered ones included.
+    for (int i = 0; i < 20; ++i)
+        entries.push_back ({ juce::TemporaryFile (file).getFile().getFileName(), regularFile, true });
+
+    struct Scenario
+    {
+        const char* name;
+        bool lockAvailable;     // else a folder stands where the lock file belongs
+    };
+
+    const Scenario scenarios[] { { "under the lock", true },
+                                 { "without a lock, none being available: another save may be writing them", false } };
+
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.name);
+        ASSERT_TRUE (folder.createDirectory() && elsewhere.createDirectory());
+        ASSERT_TRUE (elsewhere.getChildFile ("BRELT_temp5f.settings").replaceWithText ("kept"));
+        ASSERT_TRUE (folder.getChildFile ("sub").createDirectory()
+                     && folder.getChildFile ("sub/BRELT_temp1.settings").replaceWithText ("kept"));
+
+        if (! scenario.lockAvailable)
+        {
+            ASSERT_TRUE (folder.getChildFile ("BRELT.settings.lock").createDirectory());
+        }
+
+        for (auto& entry : entries)
+        {
+            const auto at = folder.getChildFile (entry.name);
+
+            if (at.exists())
+                continue;   // the lock file
+
+            const auto made = [&]
+            {
+                switch (entry.kind)
+                {
+                    case regularFile:   return at.replaceWithText ("left");
+                    case emptyFolder:   return at.createDirectory().wasOk();
+                    case namedPipe:     return brelt::test::makePipe (at);
+                    case linkElsewhere: return brelt::test::makeLink (at, elsewhere.getChildFile ("BRELT_temp5f.settings").getFullPathName().toRawUTF8());
+                    case linkToNothing: return brelt::test::makeLink (at, "nothing/here");
+                }
+
+                return false;
+            }();
+
+            ASSERT_TRUE (made) << entry.name;
+        }
+
+        // The next names JUCE gives when a name is taken, after a number that ends in a digit and
+        // after one that ends in a letter.
+        std::vector<Entry> numbered;
+
+        for (const auto* taken : { "BRELT_temp7", "BRELT_tempab" })
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto next = folder.getNonexistentChildFile (taken, ".settings", false);
+                ASSERT_TRUE (next.replaceWithText ("left"));
+                numbered.push_back ({ next.getFileName(), regularFile, true });
+            }
+        }
+
+        {
+            Settings settings;
+            settings.setZoomFactor (1.25f);
+        }
+
+        EXPECT_EQ (Settings().getZoomFactor(), 1.25f) << "saved";
+
+        for (const auto* list : { &entries, &numbered })
+        {
+            for (const auto& entry : *list)
+            {
+                struct stat info {};
+                const auto there = ::lstat (folder.getChildFile (entry.name).getFullPathName().toRawUTF8(), &info) == 0;
+                EXPECT_EQ (there, ! (entry.removed && scenario.lockAvailable)) << entry.name;
+            }
+        }
+
+        EXPECT_EQ (elsewhere.getChildFile ("BRELT_temp5f.settings").loadFileAsString(), "kept");
+        EXPECT_EQ (folder.getChildFile ("sub/BRELT_temp1.settings").loadFileAsString(), "kept");
+
+        std::filesystem::remove_all (folder.getFullPathName().toStdString());
+        std::filesystem::remove_all (elsewhere.getFullPathName().toStdString());
     }
 }

@@ -2,9 +2,13 @@
 // a real process with its own settings (tests/processor/parts/SettingsProcess.cpp), driven step by
 // step from here.
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -150,6 +154,18 @@ class SettingsProcessesTest : public ::testing::Test
 protected:
     ScopedIgnoredBrokenPipe brokenPipe;
 };
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** The zoom that the settings file holds; "" when none. */
+juce::String zoomInFile (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    return file.existsAsFile() ? juce::PropertiesFile (file, options).getValue ("zoomFactor") : juce::String();
+}
 } // namespace
 
 TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFileWhicheverSavesFirst)
@@ -172,7 +188,7 @@ TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFi
     {
         SCOPED_TRACE (order.name);
         const brelt::test::ScopedConfigHome configHome;
-        const auto file = configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        const auto file = configHome.getSettingsFile();
 
         // A value that neither changes.
         {
@@ -195,11 +211,7 @@ TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFi
 
         if (order.secondSavedLater)
         {
-            const auto saved = [&file]
-            {
-                juce::PropertiesFile::Options options;
-                return juce::PropertiesFile (file, options).getValue ("zoomFactor") == "1.25";
-            };
+            const auto saved = [&file] { return zoomInFile (file) == "1.25"; };
 
             // Generous timeout: a loaded machine may run the save timer late.
             EXPECT_TRUE (brelt::test::pollUntil (saved, 20000, [&second] { second.ask ("pump 100"); }));
@@ -216,11 +228,11 @@ TEST_F (SettingsProcessesTest, ChangesOfTwoProcessesToDifferentKeysAllReachTheFi
     }
 }
 
-TEST_F (SettingsProcessesTest, ASaveWaitsForTheLockOfAnotherProcessAtMostItsBoundAndKeepsItsChangesMeanwhile)
+TEST_F (SettingsProcessesTest, ASaveThatCannotHaveTheLockOfAnotherProcessWritesNothingAndKeepsItsChangesMeanwhile)
 {
     // Saves took no lock: two could read, merge and rename at once, each over the other.
     const brelt::test::ScopedConfigHome configHome;
-    const auto file = configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+    const auto file = configHome.getSettingsFile();
 
     {
         Settings settings;
@@ -252,5 +264,124 @@ TEST_F (SettingsProcessesTest, ASaveWaitsForTheLockOfAnotherProcessAtMostItsBoun
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString();
     EXPECT_EQ (reader.ask ("open"), "zoom=1.25 match=0 folder=" + home) << "the change kept, written next";
     EXPECT_EQ (reader.finish(), 0);
+    EXPECT_EQ (holder.finish(), 0);
+}
+
+TEST_F (SettingsProcessesTest, InstancesGoingWhileAnotherProcessHoldsTheLockWaitForItOnceInAll)
+{
+    // Each instance that went with a change pending waited the whole bound again: a host closing
+    // six froze for 15 s.
+    struct Case
+    {
+        const char* name;
+        bool onThreadsOfTheirOwn;   // all at once, else one after another on this thread
+        bool freedMeanwhile;        // the lock let go of a second after they begin to go
+    };
+
+    const Case cases[] { { "one after another", false, false },
+                         { "at once on six threads", true, false },
+                         { "at once on six threads, the lock freed while the last waits", true, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const brelt::test::ScopedConfigHome configHome;
+        const auto file = configHome.getSettingsFile();
+
+        SettingsProcess holder;
+        ASSERT_EQ (holder.ask ("lock"), "locked");
+
+        std::vector<std::unique_ptr<Settings>> instances;
+
+        for (int i = 0; i < 6; ++i)
+            instances.push_back (std::make_unique<Settings>());
+
+        instances.front()->setZoomFactor (1.25f);
+
+        const auto start = now();
+        std::thread freer;
+
+        if (c.freedMeanwhile)
+        {
+            freer = std::thread ([&holder, start]
+                                 {
+                                     while (now() - start < 1000.0)
+                                         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+                                     holder.ask ("unlock");
+                                 });
+        }
+
+        if (c.onThreadsOfTheirOwn)
+        {
+            std::atomic<int> ready { 0 };
+            std::vector<std::thread> threads;
+
+            for (auto& instance : instances)
+            {
+                threads.emplace_back ([&instance, &ready]
+                                      {
+                                          ++ready;
+
+                                          while (ready < 6)
+                                              std::this_thread::yield();
+
+                                          instance.reset();
+                                      });
+            }
+
+            for (auto& thread : threads)
+                thread.join();
+        }
+        else
+        {
+            instances.clear();
+        }
+
+        const auto took = now() - start;
+
+        if (freer.joinable())
+            freer.join();
+
+        // Generous: the waits take as long on any machine, the rest little.
+        EXPECT_LT (took, 2.0 * Settings::lockWaitMilliseconds) << "ms";
+        EXPECT_EQ (zoomInFile (file), c.freedMeanwhile ? "1.25" : "") << "the last waited for the lock";
+        EXPECT_EQ (holder.finish(), 0);
+    }
+}
+
+TEST_F (SettingsProcessesTest, ASaveDueWhileAnotherProcessHoldsTheLockNeverHoldsTheMessageThreadAndLandsSoonAfterTheLockIsFree)
+{
+    // The save 3 s after a change waited for the lock on the message thread, 2.5 s, then kept the
+    // change in memory only, until the next change or an instance going.
+    const brelt::test::ScopedConfigHome configHome;
+    const auto file = configHome.getSettingsFile();
+
+    SettingsProcess holder;
+    ASSERT_EQ (holder.ask ("lock"), "locked");
+
+    Settings settings;
+    settings.setZoomFactor (1.25f);
+    const auto changed = now();
+    double longestStall = 0.0;
+
+    // Each short run of the message loop, as long as the longest message it dispatched took.
+    const auto pump = [&longestStall]
+    {
+        const auto before = now();
+        brelt::test::pumpMessages (10);
+        longestStall = std::max (longestStall, now() - before);
+    };
+
+    // Held past the save's first try, 3 s after the change, and past the 2.5 s it waited for the
+    // lock, but not up to its retry 3 s after it.
+    brelt::test::pollUntil ([&] { return now() - changed >= 5700.0; }, 60000, pump);
+    EXPECT_EQ (zoomInFile (file), "") << "nothing written without the lock";
+    ASSERT_EQ (holder.ask ("unlock"), "ok");
+
+    // Generous: a loaded machine may run the retry late, never early.
+    EXPECT_TRUE (brelt::test::pollUntil ([&file] { return zoomInFile (file) == "1.25"; }, 20000, pump))
+        << "written by a retry, with no further change and no instance going";
+    EXPECT_LT (longestStall, 1000.0) << "ms";
     EXPECT_EQ (holder.finish(), 0);
 }

@@ -19,7 +19,7 @@ class SettingsTest : public ::testing::Test
 protected:
     juce::File settingsFile() const
     {
-        return configHome.getFolder().getChildFile ("tavrel/BRELT/BRELT.settings");
+        return configHome.getSettingsFile();
     }
 
     struct CountingListener : Settings::Listener
@@ -166,6 +166,47 @@ TEST_F (SettingsTest, EveryValueOfAFileInAnyOfJucesFormsOutlivesASave)
 
         settingsFile().deleteFile();
     }
+}
+
+TEST (SettingsSaveScheduleTest, AFailedSaveIsTriedAgainAtDoublingIntervalsUpToAMinuteAndAChangeStartsOver)
+{
+    // A failed save was never tried again: the change stayed in memory until the next one.
+    enum Event { change, failure };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<int> delays;    // milliseconds to the next save after each event
+    };
+
+    const Case cases[] {
+        { "a change", { change }, { 3000 } },
+        { "failures after a change", { change, failure, failure, failure, failure, failure, failure, failure },
+          { 3000, 3000, 6000, 12000, 24000, 48000, 60000, 60000 } },
+        { "a change after failures", { change, failure, failure, failure, change, failure, failure },
+          { 3000, 3000, 6000, 12000, 3000, 3000, 6000 } },
+        { "changes while a save is due", { change, change, failure }, { 3000, 3000, 3000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Settings::SaveSchedule schedule;
+        std::vector<int> delays;
+
+        for (const auto event : c.events)
+            delays.push_back (event == change ? schedule.afterChange() : schedule.afterFailedSave());
+
+        EXPECT_EQ (delays, c.delays);
+    }
+
+    // Capped however long it fails.
+    Settings::SaveSchedule schedule;
+    schedule.afterChange();
+
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (schedule.afterFailedSave(), i < 5 ? 3000 << i : 60000) << i;
 }
 
 TEST_F (SettingsTest, TheStoredZoomIsClampedToAUsableRange)
