@@ -535,38 +535,59 @@ TEST (SectionCallOutFaults, AComponentAttachedElsewhereIsOwnedAsTheNewCallSays)
 }
 
 //==============================================================================
-/*  A layout root over a panel, with a component of its own in the content. Moving the layout
-    component to another panel, or replacing the content's background, takes a component out of
-    its parent, and the tree's components (or the background's listeners) are told of it first.
+/*  A layout root over a panel, with a component of the caller's in "Content" and an owned one in a
+    section "Extra" beside it. Moving the layout component to another panel, replacing the
+    content's background, resetting the content and releasing the layout root take a component out
+    of its parent or delete one, and the tree's components (or their listeners) are told of it
+    first.
 */
 TEST (SectionCallOutFaults, LayoutRootSurvivesItsCallOuts)
 {
+    using tavrel::Layout::LayoutRoot;
+
     struct Fixture
     {
         OneShot oneShot;
         Listener listener;
         std::unique_ptr<juce::Component> panel = std::make_unique<juce::Component> ("Panel"), other = std::make_unique<juce::Component> ("Other");
         Probe shown;
-        tavrel::Layout::LayoutRoot layout;
+        Probe* extra = nullptr; // owned by "Extra"
+        std::unique_ptr<LayoutRoot> layout = std::make_unique<LayoutRoot>();
+    };
+
+    enum class When
+    {
+        leaving, // its parentHierarchyChanged, as it or the layout component has just been taken out
+        deleted  // a listener's componentBeingDeleted
     };
 
     struct Case
     {
         const char* what;
-        std::function<juce::Component* (Fixture&)> caller; // whose parentHierarchyChanged edits
+        std::function<juce::Component* (Fixture&)> caller; // whose call edits
+        When when;
         std::function<void (Fixture&)> run, edit;
     };
 
-    const auto moveToOther = [] (Fixture& f) { f.layout.setTarget (f.other.get()); };
+    const auto moveToOther = [] (Fixture& f) { f.layout->setTarget (f.other.get()); };
     const auto shownProbe = [] (Fixture& f) -> juce::Component* { return &f.shown; };
+    const auto extraProbe = [] (Fixture& f) -> juce::Component* { return f.extra; };
+    const auto background = [] (Fixture& f) -> juce::Component* { return f.layout->getContentRoot()->getComponent(); };
+    const auto removeContentRoot = [] (Fixture& f) { f.layout->getRootSection().removeSection (f.layout->getContentRoot()); };
+    const auto resetContent = [] (Fixture& f) { f.layout->resetContent(); };
+    const auto deleteLayoutRoot = [] (Fixture& f) { f.layout.reset(); };
 
     const Case cases[] = {
-        { "the new panel deleted as the layout component leaves the old", shownProbe, moveToOther, [] (Fixture& f) { f.other.reset(); } },
-        { "the old panel deleted as the layout component leaves it", shownProbe, moveToOther, [] (Fixture& f) { f.panel.reset(); } },
-        { "the content root deleted as its background is taken out",
-          [] (Fixture& f) -> juce::Component* { return f.layout.getContentRoot()->getComponent(); },
-          [] (Fixture& f) { f.layout.setContentBackground (juce::Colours::blue); },
-          [] (Fixture& f) { f.layout.getRootSection().removeSection (f.layout.getContentRoot()); } },
+        { "the new panel deleted as the layout component leaves the old", shownProbe, When::leaving, moveToOther, [] (Fixture& f) { f.other.reset(); } },
+        { "the old panel deleted as the layout component leaves it", shownProbe, When::leaving, moveToOther, [] (Fixture& f) { f.panel.reset(); } },
+        { "the new panel put into the tree as the layout component leaves the old", shownProbe, When::leaving, moveToOther,
+          [] (Fixture& f) { f.layout->getContentRoot()->findSection ("Content")->setComponent (f.other.get(), false); } },
+        { "the content root deleted as its background is taken out", background, When::leaving,
+          [] (Fixture& f) { f.layout->setContentBackground (juce::Colours::blue); }, removeContentRoot },
+        { "the content root deleted as a component of the content that resetContent clears goes", extraProbe, When::deleted, resetContent, removeContentRoot },
+        { "the layout root deleted as a component of the content that resetContent clears goes", extraProbe, When::deleted, resetContent, deleteLayoutRoot },
+        { "the layout root deleted as the old background that release (true) replaces goes", background, When::deleted,
+          [] (Fixture& f) { f.layout->release (true); }, deleteLayoutRoot },
     };
 
     for (const auto& c : cases)
@@ -574,30 +595,51 @@ TEST (SectionCallOutFaults, LayoutRootSurvivesItsCallOuts)
         SCOPED_TRACE (c.what);
         tavrel::test::ScopedLayoutDiagnostics diagnostics; // the content root, once removed, is missed
         Fixture f;
-        f.layout.setTarget (f.panel.get());
-        f.layout.resetContent();
-        f.layout.getContentRoot()->findSection ("Content")->setComponent (&f.shown, false);
+        f.layout->setTarget (f.panel.get());
+        f.layout->resetContent();
+        auto& contentRoot = *f.layout->getContentRoot();
+        contentRoot.findSection ("Content")->setComponent (&f.shown, false);
+        f.extra = new Probe();
+        contentRoot.addSection ("Extra").setComponent (f.extra, true);
 
         auto* caller = c.caller (f);
+        auto* layoutComponent = &f.layout->getLayoutComponent();
         caller->addComponentListener (&f.listener);
         f.shown.onCall = [&f] (juce::Component& from, Call call) { f.oneShot.heard (from, call); };
         f.listener.onCall = f.shown.onCall;
-        // As it, or the layout component above it, has just been taken out.
-        f.oneShot.matches = [caller, &f] (juce::Component& from, Call call)
+        f.oneShot.matches = [caller, layoutComponent, when = c.when] (juce::Component& from, Call call)
         {
+            if (when == When::deleted)
+                return &from == caller && call == Call::listenerBeingDeleted;
+
             return &from == caller && (call == Call::parentHierarchyChanged || call == Call::listenerParentHierarchyChanged)
-                && (from.getParentComponent() == nullptr || f.layout.getLayoutComponent().getParentComponent() == nullptr);
+                && (from.getParentComponent() == nullptr || layoutComponent->getParentComponent() == nullptr);
         };
         f.oneShot.edit = [&f, &c] { c.edit (f); };
 
         c.run (f);
 
         ASSERT_TRUE (f.oneShot.ran);
-        EXPECT_EQ (f.layout.getLayoutComponent().getParentComponent(), f.layout.target.get());
-        EXPECT_EQ (inconsistencies (f.layout.getRootSection()), Inconsistencies());
 
-        if (f.layout.getContentRoot() != nullptr)
-            f.layout.getContentRoot()->setComponent (nullptr, false); // the listener goes before the background
+        if (f.layout != nullptr)
+        {
+            EXPECT_EQ (f.layout->getLayoutComponent().getParentComponent(), f.layout->target.get());
+            EXPECT_EQ (inconsistencies (f.layout->getRootSection()), Inconsistencies());
+        }
+
+        // Nothing that has gone listens to the panels any more.
+        for (auto* panel : { f.panel.get(), f.other.get() })
+        {
+            if (panel != nullptr)
+            {
+                const auto holdsLayout = f.layout != nullptr && f.layout->target == panel;
+                EXPECT_EQ (panel->getNumChildComponents(), holdsLayout ? 1 : 0);
+                panel->setSize (33, 44);
+            }
+        }
+
+        if (f.layout != nullptr && f.layout->getContentRoot() != nullptr)
+            f.layout->getContentRoot()->setComponent (nullptr, false); // the listener goes before the background
     }
 }
 
