@@ -441,15 +441,21 @@ private:
         if (chance (15))
             return &shelf;
 
-        std::vector<Part*> panels;
-
-        for (auto* p : live)
-            if (p->panel)
-                panels.push_back (p);
-
-        if (panels.size() < 3 && (int) live.size() < maxParts && chance (30))
+        const auto panels = [this]
         {
-            // Unless the call-outs of putting it somewhere attached it meanwhile.
+            std::vector<Part*> found;
+
+            for (auto* p : live)
+                if (p->panel)
+                    found.push_back (p);
+
+            return found;
+        };
+
+        if (panels().size() < 3 && (int) live.size() < maxParts && chance (30))
+        {
+            // Unless the call-outs of putting it somewhere attached it meanwhile; they may delete
+            // other panels too.
             auto* p = makePart();
 
             if (p != nullptr && ! p->isAttached())
@@ -459,7 +465,7 @@ private:
             }
         }
 
-        return pick (panels);
+        return pick (panels());
     }
 
     // A new component the world owns, put nowhere, in the shelf or inside another component:
