@@ -5,6 +5,29 @@
 namespace tavrel::Layout
 {
 
+namespace
+{
+    // The content root across call-outs, which may delete it or the whole layout root (and with
+    // it the root section), or move it out of the tree: null then.
+    class ContentRootWatch
+    {
+    public:
+        ContentRootWatch (Section& treeRoot, Section& contentRoot) noexcept
+            : root (&treeRoot), content (&contentRoot)
+        {
+        }
+
+        Section* get() const noexcept
+        {
+            auto* s = content.get();
+            return s != nullptr && root.get() != nullptr && s->getParentSection() == root.get() ? s : nullptr;
+        }
+
+    private:
+        const Section::Watch root, content;
+    };
+} // namespace
+
 LayoutRoot::LayoutRoot()
 {
     root.setComponent (&layoutComponent, false);
@@ -46,6 +69,15 @@ void LayoutRoot::setTarget (juce::Component* c)
     if (! stillWanted() || layoutComponent.getParentComponent() != nullptr)
         return;
 
+    // Not into itself or a component inside it, where JUCE would make a cycle of parents: a
+    // component of the tree, say, given as the target or attached to a section meanwhile.
+    if (c == &layoutComponent || layoutComponent.isParentOf (c))
+    {
+        c->removeComponentListener (this);
+        target = nullptr;
+        return;
+    }
+
     c->addChildComponent (layoutComponent, -1);
 
     if (! stillWanted())
@@ -71,47 +103,55 @@ Section* LayoutRoot::getContentRoot()
 
 void LayoutRoot::resetContent()
 {
-    auto* content = getContentRoot();
+    auto* found = getContentRoot();
 
-    if (content == nullptr)
+    if (found == nullptr)
         return;
 
-    content->clearChildren();
-    content->setSizeFromChildren (false);
-    content->addSection ("Content");
-    replaceContentBackground (new ColoredBox (juce::Colour (0xb2000000)));
+    // Clearing deletes the components that the children own, and adding lays the content root
+    // out: both call out.
+    const ContentRootWatch content (root, *found);
+    found->clearChildren();
+
+    if (auto* s = content.get())
+    {
+        s->setSizeFromChildren (false);
+        s->addSection ("Content");
+    }
+
+    if (auto* s = content.get())
+        replaceContentBackground (*s, std::make_unique<ColoredBox> (juce::Colour (0xb2000000)));
 }
 
 void LayoutRoot::setContentBackground (juce::Colour c)
 {
-    replaceContentBackground (c.getAlpha() != 0 ? new ColoredBox (c) : nullptr);
+    if (auto* content = getContentRoot())
+        replaceContentBackground (*content, c.getAlpha() != 0 ? std::make_unique<ColoredBox> (c) : nullptr);
 }
 
-void LayoutRoot::replaceContentBackground (juce::Component* background)
+void LayoutRoot::replaceContentBackground (Section& contentRoot, std::unique_ptr<juce::Component> background)
 {
-    std::unique_ptr<juce::Component> owned (background);
-    auto* content = getContentRoot();
-
-    if (content == nullptr)
-        return;
-
     // Only a background the section owned is deleted; one a caller attached stays theirs. Taking
-    // it out calls out, which may delete the content root.
-    const auto ownedOld = content->ownsAttachedComponent();
-    const Section::Watch watch (content);
-    auto* old = content->detachComponent();
+    // it out calls out.
+    const ContentRootWatch content (root, contentRoot);
+    const auto ownedOld = contentRoot.ownsAttachedComponent();
+    auto* old = contentRoot.detachComponent();
     const std::unique_ptr<juce::Component> oldOwned (ownedOld ? old : nullptr);
 
-    if (auto* stillThere = watch.get())
-        stillThere->setComponent (owned.release(), true);
+    if (auto* s = content.get())
+        s->setComponent (background.release(), true);
 }
 
 void LayoutRoot::release (bool reset)
 {
+    // Resetting calls out, which may delete this object.
+    const juce::WeakReference<juce::Component> self (&layoutComponent);
+
     if (reset)
         resetContent();
 
-    setTarget (nullptr);
+    if (self != nullptr)
+        setTarget (nullptr);
 }
 
 } // namespace tavrel::Layout

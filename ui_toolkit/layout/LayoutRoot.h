@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui_toolkit/layout/Section.h"
@@ -12,9 +14,24 @@ namespace tavrel::Layout
 
     The tree is root -> "contentRoot". Content goes into the content root's child "Content", which
     resetContent creates; the content root's own component is its background. The components of
-    the tree's sections are children of the layout component.
+    the tree's sections are children of the layout component, which is the root section's
+    component: leave it attached there.
 
-    The target is held by a weak reference and may be deleted first. Message thread only.
+    The target is held by a weak reference and may be deleted first.
+
+    Edits from callbacks: setTarget, resetContent, setContentBackground and release call out, to
+    the tree's components as they are taken out of a parent, deleted or placed (and to their
+    listeners), and to the layout callbacks; so do a resize of the target and the deletion of this
+    object. These may delete this object, either target, or the content root or any of its
+    sections, set another target (which then stays), and edit the tree in any way Section allows.
+    The operation then goes on only with what is still there: setTarget stops once this object is
+    gone or another target was set; resetContent and setContentBackground stop once this object,
+    or the content root they began with, is gone or the content root has left the tree; release
+    detaches only while this object exists. The layout component never goes into itself or a
+    component inside it: such a target is not taken. From the callbacks of its own deletion this
+    object may no longer be used.
+
+    Message thread only.
 */
 struct LayoutRoot : public juce::ComponentListener
 {
@@ -22,9 +39,8 @@ struct LayoutRoot : public juce::ComponentListener
     ~LayoutRoot() override;
 
     /** Takes the layout component off the current target (if any) and puts it on c, sized to c,
-        named c's name + "::LayoutComponent". A null c only detaches. Moving the layout component
-        calls out to the tree's components, which may delete either target or set another one
-        (which then stays). */
+        named c's name + "::LayoutComponent". A null c only detaches, and so does one that is the
+        layout component or lies inside it. */
     void setTarget (juce::Component* c);
 
     /** Keeps the layout component at the target's full size. */
@@ -52,7 +68,9 @@ struct LayoutRoot : public juce::ComponentListener
     juce::Component layoutComponent;
 
 private:
-    void replaceContentBackground (juce::Component* background);
+    // Detaches the content root's background, deleting it when the section owned it, and attaches
+    // the new one (owned), unless the call-outs leave no content root to attach it to.
+    void replaceContentBackground (Section& contentRoot, std::unique_ptr<juce::Component> background);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayoutRoot)
 };

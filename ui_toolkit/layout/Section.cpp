@@ -59,6 +59,35 @@ namespace
 
         return shape;
     }
+
+    // The mark that the section holding a component leaves in the component's properties. It
+    // watches the section, so it can never name one deleted meanwhile, and it counts only while
+    // that section still holds the component.
+    struct HolderMark : public juce::ReferenceCountedObject
+    {
+        explicit HolderMark (Section& s) : holder (&s) {}
+
+        Section::Watch holder;
+    };
+
+    HolderMark* markOf (const juce::Component& c)
+    {
+        return dynamic_cast<HolderMark*> (c.getProperties()[sectionMarkKey].getObject());
+    }
+
+    Section* holderOf (const juce::Component& c)
+    {
+        auto* mark = markOf (c);
+        auto* s = mark != nullptr ? mark->holder.get() : nullptr;
+        return s != nullptr && s->getComponent() == &c ? s : nullptr;
+    }
+
+    // Removes the mark when it names this section, or none any more.
+    void unmark (juce::Component& c, const Section& s)
+    {
+        if (auto* mark = markOf (c); mark != nullptr && (mark->holder.get() == &s || mark->holder.get() == nullptr))
+            c.getProperties().remove (sectionMarkKey);
+    }
 } // namespace
 
 Section::Section (const juce::String& sectionName)
@@ -389,13 +418,21 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
     // Every step below calls out, and the callbacks may delete this section or c.
     const Watch self (this);
     const juce::WeakReference<juce::Component> attaching (c);
-    dropComponent();
 
-    // With nowhere to go, or with another component attached meanwhile (which stays), c is not
-    // attached, and deleted when it was given owned.
-    if (attaching == nullptr || self.get() == nullptr || getComponent() != nullptr)
+    // The section that holds c lets go of it before anything calls out, so that it neither deletes
+    // it nor follows its placement any more.
+    if (auto* holder = c != nullptr && self.get() != nullptr ? holderOf (*c) : nullptr)
+        holder->detachComponent();
+
+    if (self.get() != nullptr)
+        dropComponent();
+
+    // With nowhere to go, with another component attached meanwhile (which stays), or with c
+    // attached to a section meanwhile (which keeps it as that call said), c is not attached, and
+    // deleted when it was given owned and is nobody's.
+    if (attaching == nullptr || self.get() == nullptr || getComponent() != nullptr || holderOf (*c) != nullptr)
     {
-        if (owned)
+        if (owned && attaching != nullptr && holderOf (*attaching) == nullptr)
             delete attaching.get();
 
         return nullptr;
@@ -403,6 +440,7 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
 
     component = c;
     ownsComponent = owned;
+    c->getProperties().set (sectionMarkKey, new HolderMark (*this));
     c->addComponentListener (this);
     refreshSubtree (*this, true);
 
@@ -424,6 +462,7 @@ juce::Component* Section::detachComponent()
     ownsComponent = false;
     placedIn = nullptr;
     c->removeComponentListener (this);
+    unmark (*c, *this);
     const Watch self (this);
 
     if (auto* parentComponent = c->getParentComponent())
@@ -1145,6 +1184,7 @@ void Section::componentBeingDeleted (juce::Component& c)
     // JUCE calls out as it goes on deleting it, taking its children out: from here on nothing
     // hands it out or touches it, nor puts a component into it or takes one out of it.
     c.removeComponentListener (this);
+    unmark (c, *this);
     component = nullptr;
     ownsComponent = false;
 

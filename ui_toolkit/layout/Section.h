@@ -20,6 +20,10 @@ class ArrangerBase;
     shallow. */
 constexpr int maxSectionDepth = 257;
 
+/** The key in a component's properties under which the section that holds the component marks
+    it. Leave that entry alone: it is how a section finds the component's holder. */
+constexpr auto sectionMarkKey = "_paVona_LayoutSection";
+
 /** Values of Section::setVisibility. A hidden section keeps its place and only hides its
     components; a collapsed one takes no space and its subtree is not laid out. */
 enum Visibility : int
@@ -38,6 +42,12 @@ enum Visibility : int
     owning. The attached component is owned only when attached with owned = true; otherwise the
     section holds a weak reference and survives the component's deletion. Only owned components
     are ever deleted by a section.
+
+    A component belongs to at most one section, as it has at most one parent: attaching one that
+    another section holds takes it from that section first, before anything calls out. That section
+    is left without a component, as after detachComponent, and no longer owns or deletes it; the
+    component is owned as the new call says. The holder is found through a mark in the component's
+    properties (see sectionMarkKey), without a search.
 
     Components: the components of a tree's sections are made children of the component attached to
     the tree's root section (never the root's own component itself, nor a component that holds it;
@@ -152,12 +162,14 @@ public:
     //==============================================================================
     // The attached component
 
-    /** Attaches c, first detaching the old component (and deleting it if it was owned). c takes
-        the section's box and visibility and becomes a child of the tree root's component. With the
-        component already attached only the ownership changes. Returns c while it stays attached:
-        null when the callbacks of these steps delete this section or c, detach c, or attach
-        another component before c (which then stays). An owned c that could not be attached is
-        deleted. */
+    /** Attaches c, first taking it from another section that holds it (see the class description)
+        and detaching the old component (deleting it if it was owned). c takes the section's box
+        and visibility and becomes a child of the tree root's component. With the component already
+        attached only the ownership changes. Returns c while it stays attached: null when the
+        callbacks of these steps delete this section or c, detach c, attach c to another section
+        (which then keeps it, owned as that call says), or attach another component before c (which
+        then stays). An owned c that could not be attached is deleted, unless a section holds it by
+        then. */
     juce::Component* setComponent (juce::Component* c, bool owned);
 
     /** Detaches the component and returns it (the caller owns it now); null when none, or when the
@@ -306,8 +318,8 @@ public:
     void applyMarkup (const juce::String& markup, const Constants& constants);
 
     //==============================================================================
-    /** Tells whether a section still exists, across calls that may delete it. Costs no allocation:
-        it lives on the stack, and the section tells the watches it has when it is deleted. */
+    /** Tells whether a section still exists, across calls that may delete it. Costs no allocation
+        of its own: the section links the watches it has, and tells them when it is deleted. */
     class Watch
     {
     public:

@@ -65,15 +65,30 @@ struct Listener : public juce::ComponentListener
     component may hold it besides the tree's components. */
 using PutByTest = std::function<bool (const juce::Component&)>;
 
+/** A line for each component that more than one section of these trees holds. */
+inline std::vector<std::string> componentsHeldTwice (const std::vector<const Layout::Section*>& roots)
+{
+    std::vector<std::string> found;
+    std::set<const juce::Component*> held;
+
+    for (const auto* root : roots)
+        for (const auto* s : sectionsInPreOrder (*root))
+            if (const auto* c = s->getComponent(); c != nullptr && ! held.insert (c).second)
+                found.push_back (s->getName().toStdString() + ": component '" + c->getName().toStdString() + "' held by another section too");
+
+    return found;
+}
+
 /** What breaks the promises of a section tree, one line each (none when it holds together):
-    depths and effective visibilities follow from the parents; each component sits in the root's
-    component (unless it holds the root's component itself) and is shown exactly when its section
-    is effectively visible; the root's component holds no other component. Without a root
-    component, a component sits nowhere, or where the test put it. */
+    depths and effective visibilities follow from the parents; no two sections hold the same
+    component; each component sits in the root's component (unless it holds the root's component
+    itself) and is shown exactly when its section is effectively visible; the root's component
+    holds no other component. Without a root component, a component sits nowhere, or where the
+    test put it. */
 inline std::vector<std::string> inconsistencies (const Layout::Section& root, const PutByTest& putByTest = {})
 {
     const auto isWhereTheTestPutIt = [&putByTest] (const juce::Component& c) { return putByTest != nullptr && putByTest (c); };
-    std::vector<std::string> found;
+    auto found = componentsHeldTwice ({ &root });
     auto* rootComponent = root.getComponent();
     std::set<juce::Component*> attached;
 

@@ -107,6 +107,28 @@ TEST (LayoutRoot, ContentBackgroundIsReplacedOrRemoved)
     EXPECT_EQ (callersOwn.getParentComponent(), nullptr) << "detached, not deleted";
 }
 
+TEST (LayoutRoot, NeverGoesIntoItsOwnContent)
+{
+    juce::Component panel ("Panel"), inner;
+    LayoutRoot layout;
+    layout.setTarget (&panel);
+    layout.resetContent();
+    auto& content = *layout.getContentRoot()->findSection ("Content");
+    content.setComponent (&inner, false);
+
+    for (auto* c : { &layout.getLayoutComponent(), &inner })
+    {
+        layout.setTarget (c);
+        EXPECT_EQ (layout.target.get(), nullptr);
+        EXPECT_EQ (layout.getLayoutComponent().getParentComponent(), nullptr);
+        EXPECT_EQ (panel.getNumChildComponents(), 0);
+    }
+
+    layout.setTarget (&panel);
+    EXPECT_EQ (layout.getLayoutComponent().getParentComponent(), &panel);
+    EXPECT_EQ (inner.getParentComponent(), &layout.getLayoutComponent());
+}
+
 TEST (LayoutRoot, TargetMayGoFirst)
 {
     LayoutRoot layout;

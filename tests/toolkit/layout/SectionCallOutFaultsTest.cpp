@@ -54,7 +54,8 @@ struct OneShot
 
     A's component, `moving`, sits in another component when an operation makes the tree put it
     into a root's component: JUCE takes it out of that first, and its parentHierarchyChanged() (or
-    a listener's) runs the edit while it has no parent.
+    a listener's) runs the edit while it has no parent. Where E holds it, A takes it from E, which
+    takes it out of elsewhereComponent.
 */
 struct Move
 {
@@ -71,7 +72,7 @@ struct Move
         elsewhere.setComponent (elsewhereComponent.get(), false);
         section = &root.addSection ("A");
         watched.emplace (section);
-        elsewhere.addSection ("E");
+        e.emplace (&elsewhere.addSection ("E"));
         root.setBounds ({ 0, 0, 100, 100 });
         elsewhere.setBounds ({ 0, 0, 100, 100 });
     }
@@ -88,6 +89,7 @@ struct Move
     }
 
     Section* sectionNow() const { return watched->get(); }
+    Section* eNow() const { return e->get(); }
 
     // Declared before what calls it and the sections that hold the components.
     OneShot oneShot;
@@ -99,7 +101,7 @@ struct Move
 
     Section root { "root" }, elsewhere { "elsewhere" }, bare { "bare" };
     Section* section = nullptr;
-    std::optional<Section::Watch> watched;
+    std::optional<Section::Watch> watched, e;
     juce::Component::SafePointer<Probe> moving { new Probe() };
 };
 
@@ -126,6 +128,8 @@ TEST (SectionCallOutFaults, AComponentLeavingAnotherParentOnItsWayIntoTheRoot)
         { "give the root another component", ownedByA, [] (Move& m) { m.root.setComponent (m.otherRootComponent.get(), false); },
           &Move::otherRootComponent },
         { "move the section to another tree", ownedByA, [] (Move& m) { m.elsewhere.addSection (m.section); }, &Move::elsewhereComponent },
+        { "attach a component that a section of another tree holds", [] (Move& m) { m.eNow()->setComponent (m.moving, true); },
+          [] (Move& m) { m.section->setComponent (m.moving, true); }, &Move::rootComponent },
     };
 
     const std::vector<MoveEdit> edits {
@@ -138,13 +142,31 @@ TEST (SectionCallOutFaults, AComponentLeavingAnotherParentOnItsWayIntoTheRoot)
           } },
         { "detach and delete its component", [] (Move& m, const MoveOperation&) { delete m.sectionNow()->detachComponent(); } },
         { "delete the root's component it goes into", [] (Move& m, const MoveOperation& op) { (m.*op.target).reset(); } },
-        { "only detach its component", [] (Move& m, const MoveOperation&) { m.detached.emplace_back (m.sectionNow()->detachComponent()); } },
+        { "only detach its component",
+          [] (Move& m, const MoveOperation&)
+          {
+              if (auto* d = m.sectionNow()->detachComponent())
+                  m.detached.emplace_back (d);
+          } },
         { "move its section to a tree without a component", [] (Move& m, const MoveOperation&) { m.bare.addSection (m.sectionNow()); } },
         { "move its section to the other tree",
           [] (Move& m, const MoveOperation&)
           {
               auto* s = m.sectionNow();
               (&s->getRoot() == &m.root ? m.elsewhere : m.root).addSection (s);
+          } },
+        { "delete it", [] (Move& m, const MoveOperation&) { delete m.moving.getComponent(); } },
+        { "delete the section that held it, E",
+          [] (Move& m, const MoveOperation&)
+          {
+              if (auto* e = m.eNow())
+                  m.elsewhere.removeSection (e);
+          } },
+        { "give it to E, owned (the newer call keeps it)",
+          [] (Move& m, const MoveOperation&)
+          {
+              if (auto* e = m.eNow())
+                  e->setComponent (m.moving, true);
           } },
     };
 
@@ -169,6 +191,7 @@ TEST (SectionCallOutFaults, AComponentLeavingAnotherParentOnItsWayIntoTheRoot)
                 EXPECT_EQ (inconsistencies (m.root, inShelf), Inconsistencies());
                 EXPECT_EQ (inconsistencies (m.elsewhere), Inconsistencies());
                 EXPECT_EQ (inconsistencies (m.bare), Inconsistencies());
+                EXPECT_EQ (tavrel::test::componentsHeldTwice ({ &m.root, &m.elsewhere, &m.bare }), Inconsistencies());
 
                 for (const auto& d : m.detached)
                     EXPECT_EQ (d->getParentComponent(), nullptr) << "a detached component is nobody's child";
@@ -426,38 +449,145 @@ TEST (SectionCallOutFaults, AComponentResizedWhileItsSectionPlacesItTakesTheSect
 }
 
 //==============================================================================
-/*  A layout root over a panel, with a component of its own in the content. Moving the layout
-    component to another panel, or replacing the content's background, takes a component out of
-    its parent, and the tree's components (or the background's listeners) are told of it first.
+/*  One component attached to several sections in turn, as a panel that moves a component from one
+    place to another might do: only the last section holds it, and each layout places it once. A
+    section that still held it would follow each placement and place it in its own box, a margin
+    away, which makes the other section follow in turn, and so on, nested.
+*/
+TEST (SectionCallOutFaults, AComponentBelongsToOneSectionAtATime)
+{
+    struct Case
+    {
+        const char* what;
+        const char* markup;
+        std::vector<const char*> attachedTo; // in turn
+        std::function<void (tavrel::test::AppliedMarkup&)> then;
+    };
+
+    const Case cases[] = {
+        { "a section, then its child", "A { B margin=1 }", { "A", "A/B" }, {} },
+        { "a section, then its parent", "A { B margin=1 }", { "A/B", "A" }, {} },
+        { "the root, then a section", "A", { "", "A" }, {} },
+        { "siblings that then become parent and child", "A, B margin=1", { "A", "B" },
+          [] (tavrel::test::AppliedMarkup& t) { t.at ("A").addSection (&t.at ("B")); } },
+        { "each section of a chain, from the top", "A { B margin=1 { C margin=1 { D margin=1 { E margin=1 { F margin=1 { G margin=1 { H margin=1 } } } } } } }",
+          { "A", "A/B", "A/B/C", "A/B/C/D", "A/B/C/D/E", "A/B/C/D/E/F", "A/B/C/D/E/F/G", "A/B/C/D/E/F/G/H" }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto tree = tavrel::test::applyToFreshRoot (c.markup);
+        Probe component;
+        int placements = 0;
+        Listener counter;
+        counter.onCall = [&placements] (juce::Component&, Call call) { placements += call == Call::listenerMovedOrResized ? 1 : 0; };
+        component.addComponentListener (&counter);
+
+        for (const auto* path : c.attachedTo)
+            tree.at (path).setComponent (&component, false);
+
+        auto& holder = tree.at (c.attachedTo.back());
+
+        if (c.then != nullptr)
+            c.then (tree);
+
+        placements = 0;
+        tree.root->setBounds ({ 0, 0, 120, 90 });
+
+        EXPECT_EQ (placements, 1);
+        EXPECT_EQ (holder.getComponent(), &component);
+        EXPECT_EQ (inconsistencies (*tree.root), Inconsistencies());
+
+        for (auto* s : tavrel::test::sectionsInPreOrder (*tree.root))
+            EXPECT_TRUE (s == &holder || s->getComponent() == nullptr) << s->getName() << " still holds it";
+
+        component.removeComponentListener (&counter);
+    }
+}
+
+TEST (SectionCallOutFaults, AComponentAttachedElsewhereIsOwnedAsTheNewCallSays)
+{
+    for (const auto firstOwns : { false, true })
+    {
+        for (const auto secondOwns : { false, true })
+        {
+            SCOPED_TRACE (std::string ("first ") + (firstOwns ? "owned" : "not owned") + ", then " + (secondOwns ? "owned" : "not owned"));
+            Section root ("root");
+            auto& first = root.addSection ("First");
+            auto& second = root.addSection ("Second");
+            const juce::Component::SafePointer<juce::Component> component (new juce::Component());
+
+            first.setComponent (component, firstOwns);
+            second.setComponent (component, secondOwns);
+            EXPECT_EQ (second.ownsAttachedComponent(), secondOwns);
+            EXPECT_EQ (first.getComponent(), nullptr);
+            EXPECT_FALSE (first.ownsAttachedComponent());
+
+            root.removeSection (&first);
+            EXPECT_NE (component.getComponent(), nullptr) << "deleted by a section that no longer holds it";
+
+            root.removeSection (&second);
+            EXPECT_EQ (component.getComponent() == nullptr, secondOwns);
+            delete component.getComponent();
+        }
+    }
+}
+
+//==============================================================================
+/*  A layout root over a panel, with a component of the caller's in "Content" and an owned one in a
+    section "Extra" beside it. Moving the layout component to another panel, replacing the
+    content's background, resetting the content and releasing the layout root take a component out
+    of its parent or delete one, and the tree's components (or their listeners) are told of it
+    first.
 */
 TEST (SectionCallOutFaults, LayoutRootSurvivesItsCallOuts)
 {
+    using tavrel::Layout::LayoutRoot;
+
     struct Fixture
     {
         OneShot oneShot;
         Listener listener;
         std::unique_ptr<juce::Component> panel = std::make_unique<juce::Component> ("Panel"), other = std::make_unique<juce::Component> ("Other");
         Probe shown;
-        tavrel::Layout::LayoutRoot layout;
+        Probe* extra = nullptr; // owned by "Extra"
+        std::unique_ptr<LayoutRoot> layout = std::make_unique<LayoutRoot>();
+    };
+
+    enum class When
+    {
+        leaving, // its parentHierarchyChanged, as it or the layout component has just been taken out
+        deleted  // a listener's componentBeingDeleted
     };
 
     struct Case
     {
         const char* what;
-        std::function<juce::Component* (Fixture&)> caller; // whose parentHierarchyChanged edits
+        std::function<juce::Component* (Fixture&)> caller; // whose call edits
+        When when;
         std::function<void (Fixture&)> run, edit;
     };
 
-    const auto moveToOther = [] (Fixture& f) { f.layout.setTarget (f.other.get()); };
+    const auto moveToOther = [] (Fixture& f) { f.layout->setTarget (f.other.get()); };
     const auto shownProbe = [] (Fixture& f) -> juce::Component* { return &f.shown; };
+    const auto extraProbe = [] (Fixture& f) -> juce::Component* { return f.extra; };
+    const auto background = [] (Fixture& f) -> juce::Component* { return f.layout->getContentRoot()->getComponent(); };
+    const auto removeContentRoot = [] (Fixture& f) { f.layout->getRootSection().removeSection (f.layout->getContentRoot()); };
+    const auto resetContent = [] (Fixture& f) { f.layout->resetContent(); };
+    const auto deleteLayoutRoot = [] (Fixture& f) { f.layout.reset(); };
 
     const Case cases[] = {
-        { "the new panel deleted as the layout component leaves the old", shownProbe, moveToOther, [] (Fixture& f) { f.other.reset(); } },
-        { "the old panel deleted as the layout component leaves it", shownProbe, moveToOther, [] (Fixture& f) { f.panel.reset(); } },
-        { "the content root deleted as its background is taken out",
-          [] (Fixture& f) -> juce::Component* { return f.layout.getContentRoot()->getComponent(); },
-          [] (Fixture& f) { f.layout.setContentBackground (juce::Colours::blue); },
-          [] (Fixture& f) { f.layout.getRootSection().removeSection (f.layout.getContentRoot()); } },
+        { "the new panel deleted as the layout component leaves the old", shownProbe, When::leaving, moveToOther, [] (Fixture& f) { f.other.reset(); } },
+        { "the old panel deleted as the layout component leaves it", shownProbe, When::leaving, moveToOther, [] (Fixture& f) { f.panel.reset(); } },
+        { "the new panel put into the tree as the layout component leaves the old", shownProbe, When::leaving, moveToOther,
+          [] (Fixture& f) { f.layout->getContentRoot()->findSection ("Content")->setComponent (f.other.get(), false); } },
+        { "the content root deleted as its background is taken out", background, When::leaving,
+          [] (Fixture& f) { f.layout->setContentBackground (juce::Colours::blue); }, removeContentRoot },
+        { "the content root deleted as a component of the content that resetContent clears goes", extraProbe, When::deleted, resetContent, removeContentRoot },
+        { "the layout root deleted as a component of the content that resetContent clears goes", extraProbe, When::deleted, resetContent, deleteLayoutRoot },
+        { "the layout root deleted as the old background that release (true) replaces goes", background, When::deleted,
+          [] (Fixture& f) { f.layout->release (true); }, deleteLayoutRoot },
     };
 
     for (const auto& c : cases)
@@ -465,30 +595,51 @@ TEST (SectionCallOutFaults, LayoutRootSurvivesItsCallOuts)
         SCOPED_TRACE (c.what);
         tavrel::test::ScopedLayoutDiagnostics diagnostics; // the content root, once removed, is missed
         Fixture f;
-        f.layout.setTarget (f.panel.get());
-        f.layout.resetContent();
-        f.layout.getContentRoot()->findSection ("Content")->setComponent (&f.shown, false);
+        f.layout->setTarget (f.panel.get());
+        f.layout->resetContent();
+        auto& contentRoot = *f.layout->getContentRoot();
+        contentRoot.findSection ("Content")->setComponent (&f.shown, false);
+        f.extra = new Probe();
+        contentRoot.addSection ("Extra").setComponent (f.extra, true);
 
         auto* caller = c.caller (f);
+        auto* layoutComponent = &f.layout->getLayoutComponent();
         caller->addComponentListener (&f.listener);
         f.shown.onCall = [&f] (juce::Component& from, Call call) { f.oneShot.heard (from, call); };
         f.listener.onCall = f.shown.onCall;
-        // As it, or the layout component above it, has just been taken out.
-        f.oneShot.matches = [caller, &f] (juce::Component& from, Call call)
+        f.oneShot.matches = [caller, layoutComponent, when = c.when] (juce::Component& from, Call call)
         {
+            if (when == When::deleted)
+                return &from == caller && call == Call::listenerBeingDeleted;
+
             return &from == caller && (call == Call::parentHierarchyChanged || call == Call::listenerParentHierarchyChanged)
-                && (from.getParentComponent() == nullptr || f.layout.getLayoutComponent().getParentComponent() == nullptr);
+                && (from.getParentComponent() == nullptr || layoutComponent->getParentComponent() == nullptr);
         };
         f.oneShot.edit = [&f, &c] { c.edit (f); };
 
         c.run (f);
 
         ASSERT_TRUE (f.oneShot.ran);
-        EXPECT_EQ (f.layout.getLayoutComponent().getParentComponent(), f.layout.target.get());
-        EXPECT_EQ (inconsistencies (f.layout.getRootSection()), Inconsistencies());
 
-        if (f.layout.getContentRoot() != nullptr)
-            f.layout.getContentRoot()->setComponent (nullptr, false); // the listener goes before the background
+        if (f.layout != nullptr)
+        {
+            EXPECT_EQ (f.layout->getLayoutComponent().getParentComponent(), f.layout->target.get());
+            EXPECT_EQ (inconsistencies (f.layout->getRootSection()), Inconsistencies());
+        }
+
+        // Nothing that has gone listens to the panels any more.
+        for (auto* panel : { f.panel.get(), f.other.get() })
+        {
+            if (panel != nullptr)
+            {
+                const auto holdsLayout = f.layout != nullptr && f.layout->target == panel;
+                EXPECT_EQ (panel->getNumChildComponents(), holdsLayout ? 1 : 0);
+                panel->setSize (33, 44);
+            }
+        }
+
+        if (f.layout != nullptr && f.layout->getContentRoot() != nullptr)
+            f.layout->getContentRoot()->setComponent (nullptr, false); // the listener goes before the background
     }
 }
 

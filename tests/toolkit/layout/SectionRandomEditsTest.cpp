@@ -1,11 +1,14 @@
-// Section.h promises that whatever a section tree calls out to may edit the tree in any way. This
-// test holds it to that at random: trees built from markup carry real components, and from every
-// place they call out (layout callbacks, a component's resized(), moved(), visibilityChanged(),
-// parentHierarchyChanged() and childrenChanged(), its listeners, its deletion) edits are made at
-// random, each of which lays out and calls out again, nesting several levels deep. After every
-// step the trees must hold together, and laying each out again must give what a fresh tree of the
-// same shape gives. Run under ASan + UBSan (label ubsan), which report any memory touched after
-// an edit freed it.
+// Section.h promises that whatever a section tree calls out to may edit the tree in any way, and
+// LayoutRoot.h the same of a layout root. This test holds them to that at random: trees built from
+// markup, and a layout root, carry real components, and from every place they call out (layout
+// callbacks, a component's resized(), moved(), visibilityChanged(), parentHierarchyChanged() and
+// childrenChanged(), its listeners, its deletion) edits are made at random, each of which lays out
+// and calls out again, nesting several levels deep. Among the edits, components that a section
+// holds are attached to another, and the layout root is moved, reset, released and deleted. After
+// every step the trees must hold together, no two sections may hold one component, each component
+// must have one owner, the layout root must cover its target, and laying each tree out again must
+// give what a fresh tree of the same shape gives. Run under ASan + UBSan (label ubsan), which
+// report any memory touched after an edit freed it.
 //
 // Each CTest entry runs its own range of seeds. BRELT_LAYOUT_SEEDS sets how many per entry,
 // BRELT_LAYOUT_FIRST_SEED where the first entry starts and BRELT_LAYOUT_STEPS the steps per seed
@@ -36,11 +39,13 @@
 #include "tests/toolkit/layout/LayoutDiagnostics.h"
 #include "tests/toolkit/layout/LayoutTestSupport.h"
 #include "ui_toolkit/layout/BasicArranger.h"
+#include "ui_toolkit/layout/LayoutRoot.h"
 #include "ui_toolkit/layout/Section.h"
 
 namespace
 {
 using tavrel::Layout::BasicArranger;
+using tavrel::Layout::LayoutRoot;
 using tavrel::Layout::Section;
 using tavrel::test::sectionsInPreOrder;
 
@@ -48,10 +53,12 @@ constexpr int numEntries = 16;
 constexpr int defaultSeedsPerEntry = 16;
 constexpr int defaultSteps = 2000;
 
-constexpr int numTrees = 3;
+constexpr int numTrees = 2;         // and the layout root's
 constexpr int maxNesting = 4;        // levels of edits made from the call-outs of an edit, and so on
 constexpr int editsPerStep = 40;     // at most, nested ones included
 constexpr int callOutEditPercent = 20;
+constexpr int layoutRootEditPercent = 6;
+constexpr int sharePercent = 25;  // of the components attached: one that a section holds
 constexpr int maxSections = 60;      // beyond these, adding gives way to removing
 constexpr int maxParts = 40;
 constexpr int checkCallbackKey = 1000;
@@ -80,13 +87,16 @@ struct Part : public juce::Component
 
     World& world;
 
-    // Whether a section holds it: the sections of a tree being deleted are out of the world's
-    // reach, but their components are not free until each section lets go.
-    bool isAttached() const
+    // The section that holds it, once it holds it: the sections of a tree being deleted are out
+    // of the world's reach, but their components are not free until each section lets go.
+    Section* holder() const
     {
-        auto* s = attachedTo.has_value() ? attachedTo->get() : nullptr;
-        return beingAttached || (s != nullptr && s->getComponent() == this);
+        auto* s = attachedTo.has_value() && ! beingAttached ? attachedTo->get() : nullptr;
+        return s != nullptr && s->getComponent() == this ? s : nullptr;
     }
+
+    // Whether a section holds it, or is attaching it.
+    bool isAttached() const { return beingAttached || holder() != nullptr; }
 
     // Whether the world owns it (else a section does), where the world put it, and the section
     // the world last attached it to.
@@ -96,13 +106,20 @@ struct Part : public juce::Component
 
     // While a section attaches it, and calls out before it holds it.
     bool beingAttached = false;
+
+    // A target for the layout root, which no section is given: a section placing the target
+    // would resize the layout root's tree, which places that section again.
+    bool panel = false;
 };
 
 //==============================================================================
-/*  Three trees, each a root section held by the world, most with a root component, and spare
+/*  Two trees, each a root section held by the world, most with a root component, a layout root
+    over a panel (a component that no section is given), the shelf or nothing, and spare
     components: free ones the world owns, some in a shelf or inside other components. A step makes
     one edit at random; every call-out of the trees and their components may make another, up to
-    maxNesting levels deep and editsPerStep edits per step.
+    maxNesting levels deep and editsPerStep edits per step. The layout root's own root section, and
+    the layout component it holds, are left to the layout root: the world edits the sections below
+    it, and the layout root through its operations.
 
     The edits avoid only what the caller of a section must avoid anyway: deleting what is being
     deleted, or a component while JUCE adds a child to it (Section.h's one exception). For that,
@@ -119,6 +136,8 @@ public:
 
         for (auto& root : roots)
             root = makeTree();
+
+        layoutRoot = makeLayoutRoot();
     }
 
     ~World() override
@@ -127,6 +146,8 @@ public:
 
         for (auto& root : roots)
             root.reset();
+
+        layoutRoot.reset();
 
         while (! owned.empty())
         {
@@ -150,6 +171,12 @@ public:
                 const juce::ScopedValueSetter<bool> silence (quiet, true);
                 root = makeTree();
             }
+        }
+
+        if (layoutRoot == nullptr)
+        {
+            const juce::ScopedValueSetter<bool> silence (quiet, true);
+            layoutRoot = makeLayoutRoot();
         }
 
         edit ("step");
@@ -229,6 +256,7 @@ private:
 
     juce::String newName() { return "S" + juce::String (nextName++); }
 
+    // The sections the world edits: those of its trees, and those below the layout root's own.
     std::vector<Section*> allSections (bool withRoots = true) const
     {
         std::vector<Section*> all;
@@ -239,14 +267,36 @@ private:
                     if (withRoots || s != root.get())
                         all.push_back (s);
 
+        if (layoutRoot != nullptr)
+            for (auto* s : sectionsInPreOrder (layoutRoot->getRootSection()))
+                if (s != &layoutRoot->getRootSection())
+                    all.push_back (s);
+
+        return all;
+    }
+
+    // The roots of every tree, the layout root's included.
+    std::vector<Section*> allRoots() const
+    {
+        std::vector<Section*> all;
+
+        for (const auto& root : roots)
+            if (root != nullptr)
+                all.push_back (root.get());
+
+        if (layoutRoot != nullptr)
+            all.push_back (&layoutRoot->getRootSection());
+
         return all;
     }
 
     // Attaches c to s, owned by s or not; an owned component that the step must keep is attached
-    // not owned, as s might delete it.
+    // not owned, as s might delete it. One that another section owns is the world's once that
+    // section lets it go, which it does before anything calls out.
     void attach (Section& s, Part* c, bool owned)
     {
         const juce::Component::SafePointer<Part> attaching (c);
+        const auto takenFromItsOwner = c != nullptr && ! c->ownedByWorld && c->holder() != nullptr;
 
         if (c != nullptr)
         {
@@ -256,9 +306,16 @@ private:
         }
 
         if (owned && c != nullptr && protectedNow.count (c) == 0)
+        {
             s.setComponent (release (c), true);
+        }
         else
+        {
+            if (takenFromItsOwner)
+                adopt (c);
+
             s.setComponent (c, false);
+        }
 
         if (attaching != nullptr)
             attaching->beingAttached = false;
@@ -353,6 +410,64 @@ private:
         return root;
     }
 
+    // A layout root with its content reset, perhaps a background and a component shown, over a
+    // panel, the shelf or nothing.
+    std::unique_ptr<LayoutRoot> makeLayoutRoot()
+    {
+        auto layout = std::make_unique<LayoutRoot>();
+        layout->resetContent();
+
+        if (chance (30))
+            layout->setContentBackground (someColour());
+
+        if (chance (50))
+            if (auto* content = layout->getContentRoot()->findSection ("Content"))
+                attach (*content, makePart(), chance (50));
+
+        layout->setTarget (someTarget());
+        return layout;
+    }
+
+    // Fully transparent now and then, which leaves no background.
+    juce::Colour someColour() { return juce::Colour ((juce::uint32) random()).withAlpha ((juce::uint8) (chance (20) ? 0 : 1 + below (255))); }
+
+    // A target for the layout root: a panel, perhaps a new one, the shelf or none. A panel inside
+    // the layout component is refused.
+    juce::Component* someTarget()
+    {
+        if (chance (15))
+            return nullptr;
+
+        if (chance (15))
+            return &shelf;
+
+        const auto panels = [this]
+        {
+            std::vector<Part*> found;
+
+            for (auto* p : live)
+                if (p->panel)
+                    found.push_back (p);
+
+            return found;
+        };
+
+        if (panels().size() < 3 && (int) live.size() < maxParts && chance (30))
+        {
+            // Unless the call-outs of putting it somewhere attached it meanwhile; they may delete
+            // other panels too.
+            auto* p = makePart();
+
+            if (p != nullptr && ! p->isAttached())
+            {
+                p->panel = true;
+                return p;
+            }
+        }
+
+        return pick (panels());
+    }
+
     // A new component the world owns, put nowhere, in the shelf or inside another component:
     // putting it there calls out.
     Part* makePart()
@@ -437,7 +552,7 @@ private:
     // it meanwhile.
     Part* freePart()
     {
-        const auto isFree = [] (Part* p) { return p != nullptr && p->ownedByWorld && ! p->isAttached(); };
+        const auto isFree = [] (Part* p) { return p != nullptr && p->ownedByWorld && ! p->isAttached() && ! p->panel; };
 
         if ((int) live.size() < maxParts && chance (40))
         {
@@ -452,6 +567,18 @@ private:
                 free.push_back (p);
 
         return pick (free);
+    }
+
+    // A component that a section holds, to be attached to another.
+    Part* heldPart()
+    {
+        std::vector<Part*> held;
+
+        for (auto* p : live)
+            if (p->holder() != nullptr)
+                held.push_back (p);
+
+        return pick (held);
     }
 
     void setLayoutCallback (Section& s)
@@ -469,6 +596,7 @@ private:
 
     //==============================================================================
     void edit (const char* from);
+    void editLayoutRoot (const std::string& at);
 
     juce::Rectangle<int> reshaped (juce::Rectangle<int> r)
     {
@@ -508,6 +636,7 @@ private:
     std::mt19937 random;
     juce::Component shelf { "shelf" };
     std::array<std::unique_ptr<Section>, numTrees> roots;
+    std::unique_ptr<LayoutRoot> layoutRoot;
     std::vector<std::unique_ptr<Part>> owned;
     std::vector<Part*> live; // in the order made, so that a seed replays
     std::set<const juce::Component*> protectedNow;
@@ -538,6 +667,13 @@ void World::edit (const char* from)
     auto* child = pick (allSections (false));
     const auto crowded = (int) sections.size() >= maxSections;
     const std::string at = std::string (" (from ") + from + ")";
+
+    if (chance (layoutRootEditPercent))
+    {
+        editLayoutRoot (at);
+        --depth;
+        return;
+    }
 
     switch (below (crowded ? 20 : 24))
     {
@@ -620,7 +756,7 @@ void World::edit (const char* from)
                 {
                     // Making a new component calls out, and may delete the section.
                     const Section::Watch section (s);
-                    auto* c = freePart();
+                    auto* c = chance (sharePercent) ? heldPart() : freePart();
                     s = section.get();
 
                     if (s != nullptr && ! (s->ownsAttachedComponent() && protectedNow.count (s->getComponent()) > 0))
@@ -649,6 +785,8 @@ void World::edit (const char* from)
 
                 if (auto* p = dynamic_cast<Part*> (d); p != nullptr && andDelete && protectedNow.count (p) == 0)
                     deletePart (p);
+                else if (p == nullptr && handedOver)
+                    delete d; // a layout root's background
             }
             break;
 
@@ -773,6 +911,67 @@ void World::edit (const char* from)
     --depth;
 }
 
+void World::editLayoutRoot (const std::string& at)
+{
+    auto* layout = layoutRoot.get();
+
+    if (layout == nullptr)
+        return;
+
+    // Resetting the content deletes its sections, with the components they own, and replaces its
+    // background; deleting the layout root deletes its whole tree and the layout component.
+    auto* content = layout->getContentRoot();
+    const auto mayReset = content == nullptr || ! holdsProtected (*content);
+
+    switch (below (6))
+    {
+        case 0: case 1:
+        {
+            // Making a new panel calls out, and may delete the layout root.
+            auto* t = someTarget();
+
+            if (layoutRoot != nullptr)
+            {
+                remember ("target " + (t != nullptr ? t->getName().toStdString() : std::string ("none")) + " for the layout root" + at);
+                layoutRoot->setTarget (t);
+            }
+            break;
+        }
+
+        case 2:
+            if (mayReset)
+            {
+                remember ("reset the layout root's content" + at);
+                layout->resetContent();
+            }
+            break;
+
+        case 3:
+            if (mayReset)
+            {
+                remember ("the layout root's background" + at);
+                layout->setContentBackground (someColour());
+            }
+            break;
+
+        case 4:
+            if (const auto reset = chance (50); mayReset || ! reset)
+            {
+                remember (std::string ("release the layout root") + (reset ? ", reset" : "") + at);
+                layout->release (reset);
+            }
+            break;
+
+        default:
+            if (! holdsProtected (layout->getRootSection()) && protectedNow.count (&layout->getLayoutComponent()) == 0)
+            {
+                remember ("delete the layout root" + at);
+                layoutRoot.reset();
+            }
+            break;
+    }
+}
+
 //==============================================================================
 /*  The shape of a tree without its components and callbacks, and its limits as set: setters write
     the effective limits with the absolute ones, and only an arrangement that left relative limits
@@ -848,10 +1047,12 @@ std::vector<std::string> World::check()
     const juce::ScopedValueSetter<bool> silence (quiet, true);
     auto found = std::exchange (problems, {});
 
-    const auto putByWorld = [] (const juce::Component& c)
+    // The layout component too, which the world put into the layout root's target.
+    const auto putByWorld = [this] (const juce::Component& c)
     {
         auto* p = dynamic_cast<const Part*> (&c);
-        return p != nullptr && p->putBy != nullptr && c.getParentComponent() == p->putBy;
+        return (p != nullptr && p->putBy != nullptr && c.getParentComponent() == p->putBy)
+            || (layoutRoot != nullptr && &c == &layoutRoot->getLayoutComponent());
     };
 
     const auto note = [&found] (const std::string& where, const std::vector<std::string>& lines)
@@ -861,14 +1062,49 @@ std::vector<std::string> World::check()
     };
 
     for (auto* p : live)
+    {
         if (p->getParentComponent() != nullptr && ! p->isAttached() && ! putByWorld (*p))
             found.push_back ("a free component sits in a component that the world did not put it in");
 
-    for (const auto& root : roots)
-    {
-        if (root == nullptr)
-            continue;
+        // The world, or the section that holds it.
+        auto* holder = p->holder();
 
+        if (p->ownedByWorld == (holder != nullptr && holder->ownsAttachedComponent()))
+            found.push_back (p->getName().toStdString() + (p->ownedByWorld ? " is owned by the world and by its section" : " is owned by nobody"));
+    }
+
+    const auto trees = allRoots();
+    note ("", tavrel::test::componentsHeldTwice ({ trees.begin(), trees.end() }));
+
+    // The layout root covers its target, and follows it. Its tree is laid out again below, like
+    // the others.
+    if (layoutRoot != nullptr)
+    {
+        auto& layoutComponent = layoutRoot->getLayoutComponent();
+        auto* target = layoutRoot->target.get();
+
+        if (layoutComponent.getParentComponent() != target)
+            found.push_back ("the layout component is not in the layout root's target");
+
+        if (target != nullptr)
+        {
+            // A new size, so that the target tells its listeners.
+            auto size = someBounds().withPosition (0, 0);
+
+            if (size == target->getLocalBounds())
+                size.setWidth (size.getWidth() + 1);
+
+            target->setSize (size.getWidth(), size.getHeight());
+
+            for (const auto& [what, bounds] : { std::pair { "the layout component", layoutComponent.getBounds() },
+                                                std::pair { "the layout root's root section", layoutRoot->getRootSection().getBounds() } })
+                if (bounds != size)
+                    found.push_back (std::string (what) + " at " + bounds.toString().toStdString() + ", not covering its target at " + size.toString().toStdString());
+        }
+    }
+
+    for (auto* root : trees)
+    {
         const auto tree = "tree " + root->getName().toStdString() + ": ";
         note (tree, tavrel::test::inconsistencies (*root, putByWorld));
 
@@ -953,8 +1189,8 @@ std::vector<std::string> World::check()
 
         for (auto* p : live)
             found.push_back ("(" + nameOf (p) + " is in " + nameOf (p->getParentComponent()) + (putByWorld (*p) ? ", where the world put it" : "")
-                             + (p->isAttached() ? ", attached to " + p->attachedTo->get()->getName().toStdString() + " of the tree "
-                                                      + p->attachedTo->get()->getRoot().getName().toStdString() : "")
+                             + (p->holder() != nullptr ? ", attached to " + p->holder()->getName().toStdString() + " of the tree "
+                                                           + p->holder()->getRoot().getName().toStdString() : "")
                              + (p->ownedByWorld ? ")" : ", owned by its section)"));
     }
 
