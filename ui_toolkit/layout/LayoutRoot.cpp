@@ -131,12 +131,12 @@ void LayoutRoot::setContentBackground (juce::Colour c)
 
 void LayoutRoot::replaceContentBackground (Section& contentRoot, std::unique_ptr<juce::Component> background)
 {
-    // Only a background the section owned is deleted; one a caller attached stays theirs. Taking
-    // it out calls out.
+    // Only a background the section owned is deleted; one a caller attached stays theirs, and so
+    // does one that the callbacks of taking it out attached to a section. Taking it out calls out.
     const ContentRootWatch content (root, contentRoot);
     const auto ownedOld = contentRoot.ownsAttachedComponent();
     auto* old = contentRoot.detachComponent();
-    const std::unique_ptr<juce::Component> oldOwned (ownedOld ? old : nullptr);
+    const std::unique_ptr<juce::Component> oldOwned (ownedOld && old != nullptr && Section::getHolder (*old) == nullptr ? old : nullptr);
 
     if (auto* s = content.get())
         s->setComponent (background.release(), true);

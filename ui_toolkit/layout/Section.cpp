@@ -75,13 +75,6 @@ namespace
         return dynamic_cast<HolderMark*> (c.getProperties()[sectionMarkKey].getObject());
     }
 
-    Section* holderOf (const juce::Component& c)
-    {
-        auto* mark = markOf (c);
-        auto* s = mark != nullptr ? mark->holder.get() : nullptr;
-        return s != nullptr && s->getComponent() == &c ? s : nullptr;
-    }
-
     // Removes the mark when it names this section, or none any more.
     void unmark (juce::Component& c, const Section& s)
     {
@@ -421,7 +414,7 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
 
     // The section that holds c lets go of it before anything calls out, so that it neither deletes
     // it nor follows its placement any more.
-    if (auto* holder = c != nullptr && self.get() != nullptr ? holderOf (*c) : nullptr)
+    if (auto* holder = c != nullptr && self.get() != nullptr ? getHolder (*c) : nullptr)
         holder->detachComponent();
 
     if (self.get() != nullptr)
@@ -430,9 +423,9 @@ juce::Component* Section::setComponent (juce::Component* c, bool owned)
     // With nowhere to go, with another component attached meanwhile (which stays), or with c
     // attached to a section meanwhile (which keeps it as that call said), c is not attached, and
     // deleted when it was given owned and is nobody's.
-    if (attaching == nullptr || self.get() == nullptr || getComponent() != nullptr || holderOf (*c) != nullptr)
+    if (attaching == nullptr || self.get() == nullptr || getComponent() != nullptr || getHolder (*c) != nullptr)
     {
-        if (owned && attaching != nullptr && holderOf (*attaching) == nullptr)
+        if (owned && attaching != nullptr && getHolder (*attaching) == nullptr)
             delete attaching.get();
 
         return nullptr;
@@ -480,8 +473,15 @@ void Section::dropComponent()
     const auto owned = ownsComponent;
     auto* c = detachComponent();
 
-    if (owned)
+    if (owned && c != nullptr && getHolder (*c) == nullptr)
         delete c;
+}
+
+Section* Section::getHolder (const juce::Component& c)
+{
+    auto* mark = markOf (c);
+    auto* s = mark != nullptr ? mark->holder.get() : nullptr;
+    return s != nullptr && s->getComponent() == &c ? s : nullptr;
 }
 
 bool Section::placeComponent()

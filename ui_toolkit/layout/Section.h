@@ -47,7 +47,9 @@ enum Visibility : int
     another section holds takes it from that section first, before anything calls out. That section
     is left without a component, as after detachComponent, and no longer owns or deletes it; the
     component is owned as the new call says. The holder is found through a mark in the component's
-    properties (see sectionMarkKey), without a search.
+    properties (see sectionMarkKey), without a search. So an owned component that the callbacks of
+    its replacement or its section's deletion attach to a section meanwhile is not deleted: it is
+    that section's now.
 
     Components: the components of a tree's sections are made children of the component attached to
     the tree's root section (never the root's own component itself, nor a component that holds it;
@@ -180,6 +182,9 @@ public:
     /** The attached component; null once JUCE has told the section that it is being deleted. */
     juce::Component* getComponent() const noexcept { return component.get(); }
     bool ownsAttachedComponent() const noexcept { return ownsComponent; }
+
+    /** The section that holds c, or null. */
+    static Section* getHolder (const juce::Component& c);
 
     //==============================================================================
     // Layout
@@ -420,7 +425,8 @@ private:
     // subtree's depths, visibilities and components up to date for the new place.
     void setParentSection (Section* p);
 
-    // Detaches the component and deletes it when it was owned, which calls out.
+    // Detaches the component and deletes it when it was owned, unless the callbacks of taking it
+    // out attached it to a section meanwhile, which keeps it as that call said. Calls out.
     void dropComponent();
 
     // The component that c, attached to this section, goes into: the tree root's component, but

@@ -534,6 +534,62 @@ TEST (SectionCallOutFaults, AComponentAttachedElsewhereIsOwnedAsTheNewCallSays)
     }
 }
 
+/*  An owned component that its section lets go of, replaced or deleted, is deleted unless the
+    callbacks of taking it out of the root's component attach it to a section meanwhile: that
+    section holds it now, as its own call said.
+*/
+TEST (SectionCallOutFaults, AnOwnedComponentAttachedElsewhereAsItsSectionLetsGoOfItStaysThere)
+{
+    using tavrel::Layout::LayoutRoot;
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Component* (LayoutRoot&)> owned; // the component let go of
+        std::function<void (LayoutRoot&)> letGo;
+    };
+
+    const auto extra = [] (LayoutRoot& l) { return l.getContentRoot()->findSection ("Box/Extra")->getComponent(); };
+
+    const Case cases[] = {
+        { "replaced by another", extra, [] (LayoutRoot& l) { l.getContentRoot()->findSection ("Box/Extra")->setComponent (new juce::Component(), true); } },
+        { "its section deleted as its parent is cleared", extra, [] (LayoutRoot& l) { l.getContentRoot()->findSection ("Box")->clearChildren(); } },
+        { "the content root's background replaced", [] (LayoutRoot& l) { return l.getContentRoot()->getComponent(); },
+          [] (LayoutRoot& l) { l.setContentBackground (juce::Colours::blue); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Listener listener; // outlives the layout root, which deletes what it owns
+        juce::Component panel;
+        LayoutRoot layout;
+        layout.setTarget (&panel);
+        layout.resetContent();
+        auto& contentRoot = *layout.getContentRoot();
+        contentRoot.addSection ("Box").addSection ("Extra").setComponent (new juce::Component(), true);
+        panel.setSize (200, 100);
+
+        auto& content = *contentRoot.findSection ("Content");
+        const juce::Component::SafePointer<juce::Component> owned (c.owned (layout));
+        ASSERT_NE (owned.getComponent(), nullptr);
+
+        OneShot oneShot;
+        oneShot.matches = [] (juce::Component& from, Call call) { return call == Call::listenerParentHierarchyChanged && from.getParentComponent() == nullptr; };
+        oneShot.edit = [&content, &owned] { content.setComponent (owned, true); };
+        listener.onCall = [&oneShot] (juce::Component& from, Call call) { oneShot.heard (from, call); };
+        owned->addComponentListener (&listener);
+
+        c.letGo (layout);
+
+        ASSERT_TRUE (oneShot.ran);
+        EXPECT_NE (owned.getComponent(), nullptr) << "deleted though a section holds it";
+        EXPECT_EQ (content.getComponent(), owned.getComponent());
+        EXPECT_TRUE (content.ownsAttachedComponent());
+        EXPECT_EQ (inconsistencies (layout.getRootSection()), Inconsistencies());
+    }
+}
+
 //==============================================================================
 /*  A layout root over a panel, with a component of the caller's in "Content" and an owned one in a
     section "Extra" beside it. Moving the layout component to another panel, replacing the
