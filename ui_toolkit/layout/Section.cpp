@@ -863,6 +863,16 @@ struct Section::PathSearch
         Section* found;
     };
 
+    // The index of the first child of s named as the part at p, or -1.
+    static int indexOfChildNamed (const Section& s, PathPosition p) noexcept
+    {
+        for (int i = 0; i < s.children.size(); ++i)
+            if (partIs (p, s.children.getUnchecked (i)->name))
+                return i;
+
+        return -1;
+    }
+
     // The path's meaning taken literally: part after part from a section, a "*" trying each child
     // in turn until one leads through the rest of the path, so that the search ends at its first
     // success. A stack holds the "*" searches under way: the section whose children each one
@@ -932,16 +942,10 @@ struct Section::PathSearch
                 }
                 else if (! partIs (at, "*"))
                 {
-                    for (auto* child : section->children)
-                    {
-                        if (partIs (at, child->name))
-                        {
-                            next = child;
-                            break;
-                        }
-
-                        ++steps;
-                    }
+                    // The step, and each child passed over.
+                    const auto index = indexOfChildNamed (*section, at);
+                    next = index >= 0 ? section->children.getUnchecked (index) : nullptr;
+                    steps += index >= 0 ? index : section->children.size();
                 }
                 else
                 {
@@ -1055,16 +1059,8 @@ struct Section::PathSearch
                 at = nextPart (head);
 
                 for (auto* s : current)
-                {
-                    for (auto* child : s->children)
-                    {
-                        if (partIs (head, child->name))
-                        {
-                            next.push_back (child);
-                            break;
-                        }
-                    }
-                }
+                    if (const auto index = indexOfChildNamed (*s, head); index >= 0)
+                        next.push_back (s->children.getUnchecked (index));
             }
             else
             {
